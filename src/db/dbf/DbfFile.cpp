@@ -1,0 +1,441 @@
+#include "db/dbf/DbfFile.h"
+
+#include "db/DatabaseError.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+// Lock bytes far past any real table's end: one for "who has the table open" (shared
+// readers take it shared, an exclusive user takes it exclusively), one for writers.
+constexpr long OpenLockOffset = 0x7FFFFF00L;
+constexpr long WriteLockOffset = 0x7FFFFF01L;
+
+uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t get32(const unsigned char *p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void put16(unsigned char *p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+void put32(unsigned char *p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void stampDate(unsigned char *p)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    p[0] = static_cast<unsigned char>(local.tm_year);
+    p[1] = static_cast<unsigned char>(local.tm_mon + 1);
+    p[2] = static_cast<unsigned char>(local.tm_mday);
+}
+
+std::string inQuotes(const std::string &path) { return "\"" + path + "\""; }
+
+void writeAll(int fd, const void *data, size_t size, off_t offset, const std::string &path)
+{
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        ssize_t n = pwrite(fd, p, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw DatabaseError("Cannot write table " + inQuotes(path) + ": " + std::strerror(errno));
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+}
+
+} // namespace
+
+void DbfFile::readLayout(const std::string &path, const char *data, size_t size, DbfHeader &header,
+                         ColumnList &columns)
+{
+    auto bad = [&](const std::string &problem) {
+        throw DatabaseError("Table " + inQuotes(path) + " is damaged or not a dBase table: " + problem);
+    };
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    if (size < 32)
+        bad("the file is shorter than a table header");
+    header.version = p[0];
+    header.recordCount = get32(p + 4);
+    header.headerLength = get16(p + 8);
+    header.recordLength = get16(p + 10);
+    header.productionIndex = p[28];
+    header.languageDriver = p[29];
+    const int version = header.version & 0x07;
+    if (version != 3 && version != 4 && version != 5)
+        bad("unknown version byte " + std::to_string(header.version));
+    if (header.headerLength < 33)
+        bad("header length " + std::to_string(header.headerLength) + " is too small");
+    if (header.headerLength > size)
+        bad("header length " + std::to_string(header.headerLength) + " is beyond the end of the file");
+    if (header.recordLength < 2)
+        bad("record length " + std::to_string(header.recordLength) + " is too small");
+
+    columns.clear();
+    size_t pos = 32;
+    bool terminated = false;
+    int offset = 0;
+    while (pos + 32 <= header.headerLength) {
+        if (p[pos] == 0x0D) {
+            terminated = true;
+            break;
+        }
+        const unsigned char *d = p + pos;
+        Column c;
+        size_t nameLength = 0;
+        while (nameLength < 11 && d[nameLength] != 0)
+            ++nameLength;
+        c.name.assign(reinterpret_cast<const char *>(d), nameLength);
+        while (!c.name.empty() && c.name.back() == ' ')
+            c.name.pop_back();
+        if (c.name.empty())
+            bad("column " + std::to_string(columns.size() + 1) + " has no name");
+        c.type = static_cast<char>(std::toupper(d[11]));
+        c.width = d[16];
+        c.decimals = d[17];
+        // Some writers keep the width of wide character columns in both bytes.
+        if (c.type == 'C' && d[17] != 0 && c.width + 256 * d[17] <= 0xFFFF) {
+            c.width += 256 * d[17];
+            c.decimals = 0;
+        }
+        if (c.width == 0)
+            bad("column " + c.name + " has width 0");
+        c.offset = offset;
+        offset += c.width;
+        columns.push_back(std::move(c));
+        pos += 32;
+    }
+    if (!terminated) {
+        // Files met in the wild sometimes leave the terminator out; that is only readable
+        // when the descriptors fill the header exactly.
+        if (pos < header.headerLength && !(pos + 1 == header.headerLength && p[pos] == 0))
+            bad("the column descriptors have no terminator");
+    }
+    if (columns.empty())
+        bad("it has no columns");
+    if (offset + 1 > header.recordLength)
+        bad("record length " + std::to_string(header.recordLength) + " is shorter than its columns (" +
+            std::to_string(offset + 1) + ")");
+    const uint64_t needed =
+        uint64_t(header.headerLength) + uint64_t(header.recordCount) * uint64_t(header.recordLength);
+    if (needed > size)
+        bad("the header counts " + std::to_string(header.recordCount) + " records but the file holds " +
+            std::to_string((size - header.headerLength) / header.recordLength));
+}
+
+std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
+{
+    std::unique_ptr<DbfFile> file(new DbfFile);
+    file->m_path = path;
+    file->m_mode = mode;
+    const int flags = (mode == OpenMode::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC;
+    file->m_fd = ::open(path.c_str(), flags);
+    if (file->m_fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            throw DatabaseError("Table " + inQuotes(path) + " does not exist.");
+        throw DatabaseError("Cannot open table " + inQuotes(path) + ": " + std::strerror(error));
+    }
+    struct stat st {};
+    if (fstat(file->m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw DatabaseError("Cannot open table " + inQuotes(path) + ": not a regular file");
+
+    if (mode == OpenMode::Exclusive)
+        file->lockByte(OpenLockOffset, F_WRLCK, false, "is in use by another program or user");
+    else
+        file->lockByte(OpenLockOffset, F_RDLCK, false, "is opened exclusively by another program or user");
+
+    ReadLock guard(*file);
+    file->mapFile();
+    DbfFile::readLayout(path, file->m_map, file->m_mapSize, file->m_header, file->m_columns);
+    return file;
+}
+
+DbfFile::~DbfFile()
+{
+    unmap();
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the descriptor releases its locks
+}
+
+void DbfFile::fail(const std::string &problem) const
+{
+    throw DatabaseError("Table " + inQuotes(m_path) + ": " + problem);
+}
+
+void DbfFile::lockByte(long offset, short type, bool wait, const char *what)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    for (;;) {
+        if (fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0)
+            return;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EACCES)
+            throw DatabaseError("Table " + inQuotes(m_path) + " " + what + ".");
+        throw DatabaseError("Cannot lock table " + inQuotes(m_path) + ": " + std::strerror(errno));
+    }
+}
+
+void DbfFile::unlockByte(long offset)
+{
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    fcntl(m_fd, F_OFD_SETLK, &lock);
+}
+
+void DbfFile::mapFile()
+{
+    unmap();
+    struct stat st {};
+    if (fstat(m_fd, &st) != 0)
+        fail(std::string("cannot read its size: ") + std::strerror(errno));
+    m_mapSize = static_cast<size_t>(st.st_size);
+    if (m_mapSize == 0)
+        return;
+    void *map = mmap(nullptr, m_mapSize, PROT_READ, MAP_SHARED, m_fd, 0);
+    if (map == MAP_FAILED) {
+        m_mapSize = 0;
+        fail(std::string("cannot map the file: ") + std::strerror(errno));
+    }
+    m_map = static_cast<char *>(map);
+}
+
+void DbfFile::unmap()
+{
+    if (m_map)
+        munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    m_mapSize = 0;
+}
+
+void DbfFile::readHeader()
+{
+    unsigned char buffer[32];
+    ssize_t n = pread(m_fd, buffer, sizeof buffer, 0);
+    if (n != 32)
+        fail("cannot read its header");
+    const uint32_t count = get32(buffer + 4);
+    struct stat st {};
+    fstat(m_fd, &st);
+    const uint64_t needed = uint64_t(m_header.headerLength) + uint64_t(count) * m_header.recordLength;
+    if (needed > static_cast<uint64_t>(st.st_size))
+        fail("the header counts " + std::to_string(count) + " records but the file is shorter");
+    m_header.recordCount = count;
+    m_header.productionIndex = buffer[28];
+    if (needed > m_mapSize)
+        mapFile();
+}
+
+void DbfFile::refresh()
+{
+    ReadLock guard(*this);
+    readHeader();
+}
+
+const char *DbfFile::record(uint32_t recno) const
+{
+    if (recno == 0 || recno > m_header.recordCount)
+        throw DatabaseError("Table " + inQuotes(m_path) + ": record " + std::to_string(recno) +
+                            " does not exist.");
+    return m_map + m_header.headerLength + size_t(recno - 1) * m_header.recordLength;
+}
+
+DbfFile::WriteLock::WriteLock(DbfFile &file) : m_file(file)
+{
+    if (file.m_mode == OpenMode::ReadOnly)
+        file.fail("it is open for reading only.");
+    if (file.m_writeDepth++ == 0) {
+        try {
+            file.lockByte(WriteLockOffset, F_WRLCK, true, "is locked");
+            file.readHeader();
+        } catch (...) {
+            --file.m_writeDepth;
+            throw;
+        }
+    }
+}
+
+DbfFile::WriteLock::~WriteLock()
+{
+    if (--m_file.m_writeDepth == 0)
+        m_file.unlockByte(WriteLockOffset);
+}
+
+DbfFile::ReadLock::ReadLock(DbfFile &file) : m_file(file)
+{
+    // Inside a write lock we already exclude every other writer.
+    if (file.m_writeDepth == 0)
+        file.lockByte(WriteLockOffset, F_RDLCK, true, "is locked");
+}
+
+DbfFile::ReadLock::~ReadLock()
+{
+    if (m_file.m_writeDepth == 0)
+        m_file.unlockByte(WriteLockOffset);
+}
+
+void DbfFile::writeHeader()
+{
+    unsigned char buffer[32];
+    if (pread(m_fd, buffer, sizeof buffer, 0) != 32)
+        fail("cannot read its header");
+    stampDate(buffer + 1);
+    put32(buffer + 4, m_header.recordCount);
+    buffer[28] = m_header.productionIndex;
+    writeAll(m_fd, buffer, sizeof buffer, 0, m_path);
+}
+
+uint32_t DbfFile::appendRecord(const std::string &bytes)
+{
+    if (bytes.size() != m_header.recordLength)
+        fail("internal error: record of the wrong length");
+    const uint32_t recno = m_header.recordCount + 1;
+    const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
+    std::string block = bytes;
+    block += '\x1A';
+    writeAll(m_fd, block.data(), block.size(), offset, m_path);
+    m_header.recordCount = recno;
+    writeHeader();
+    mapFile();
+    return recno;
+}
+
+void DbfFile::writeRecord(uint32_t recno, const std::string &bytes)
+{
+    if (recno == 0 || recno > m_header.recordCount)
+        fail("record " + std::to_string(recno) + " does not exist.");
+    if (bytes.size() != m_header.recordLength)
+        fail("internal error: record of the wrong length");
+    const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
+    writeAll(m_fd, bytes.data(), bytes.size(), offset, m_path);
+    writeHeader();
+}
+
+void DbfFile::setDeleted(uint32_t recno, bool deleted)
+{
+    if (recno == 0 || recno > m_header.recordCount)
+        fail("record " + std::to_string(recno) + " does not exist.");
+    const char flag = deleted ? '*' : ' ';
+    const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
+    writeAll(m_fd, &flag, 1, offset, m_path);
+    writeHeader();
+}
+
+void DbfFile::setProductionIndexFlag(bool on)
+{
+    m_header.productionIndex = on ? 1 : 0;
+    const unsigned char flag = m_header.productionIndex;
+    writeAll(m_fd, &flag, 1, 28, m_path);
+}
+
+void DbfFile::sync()
+{
+    fdatasync(m_fd);
+}
+
+void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t languageDriver)
+{
+    if (columns.empty() || columns.size() > 1024)
+        throw DatabaseError("Cannot create table " + inQuotes(path) + ": it needs 1 to 1024 columns.");
+    int recordLength = 1;
+    for (const Column &c : columns) {
+        if (c.name.empty() || c.name.size() > 10)
+            throw DatabaseError("Cannot create table " + inQuotes(path) + ": invalid column name \"" + c.name +
+                                "\".");
+        if (c.width < 1 || c.width > 254)
+            throw DatabaseError("Cannot create table " + inQuotes(path) + ": column " + c.name +
+                                " has an invalid width.");
+        recordLength += c.width;
+    }
+    if (recordLength > 0xFFFF)
+        throw DatabaseError("Cannot create table " + inQuotes(path) + ": records would be too long.");
+    const size_t headerLength = 32 + 32 * columns.size() + 1;
+    std::string bytes(headerLength + 1, '\0');
+    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
+    p[0] = 0x03;
+    stampDate(p + 1);
+    put32(p + 4, 0);
+    put16(p + 8, static_cast<uint32_t>(headerLength));
+    put16(p + 10, static_cast<uint32_t>(recordLength));
+    p[28] = 0;
+    p[29] = languageDriver;
+    size_t pos = 32;
+    for (const Column &c : columns) {
+        unsigned char *d = p + pos;
+        for (size_t i = 0; i < c.name.size(); ++i)
+            d[i] = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c.name[i])));
+        d[11] = static_cast<unsigned char>(c.type);
+        d[16] = static_cast<unsigned char>(c.width);
+        d[17] = static_cast<unsigned char>(c.decimals);
+        pos += 32;
+    }
+    p[pos] = 0x0D;
+    p[pos + 1] = 0x1A;
+
+    const std::string temp = path + ".tmp~";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(errno));
+    try {
+        writeAll(fd, bytes.data(), bytes.size(), 0, path);
+        fsync(fd);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    ::close(fd);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(error));
+    }
+}
+
+void clearProductionIndexFlag(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_size < 32) {
+        ::close(fd); // too short to be a table: leave it as it is
+        return;
+    }
+    const unsigned char zero = 0;
+    if (pwrite(fd, &zero, 1, 28) != 1) {
+        // Nothing to report: the caller only wants the flag gone when it can be.
+    }
+    ::close(fd);
+}
+
+} // namespace db

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "db/Column.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace db {
+
+enum class OpenMode { Shared, Exclusive, ReadOnly };
+
+struct DbfHeader {
+    uint8_t version = 0x03;
+    uint32_t recordCount = 0;
+    uint16_t headerLength = 0;
+    uint16_t recordLength = 0;
+    uint8_t productionIndex = 0; // byte 28
+    uint8_t languageDriver = 0;  // byte 29
+};
+
+// The language driver mark we write: the usual one for the Windows ANSI code page.
+inline constexpr uint8_t AnsiLanguageDriver = 0x57;
+
+// A dBase table file opened in one of the three modes. Opening modes are enforced with
+// open-file-description locks, which conflict between processes and between two opens in
+// the same process alike, so a second open of the same file is "another user".
+//
+// Records are read through a read-only shared mapping; writes go through pwrite so they
+// are in the file the moment a call returns. Writers serialise on a second lock byte and
+// re-read the record count under it, so two processes appending at once lose nothing.
+class DbfFile {
+public:
+    static std::unique_ptr<DbfFile> open(const std::string &path, OpenMode mode);
+    // Writes a new empty table (through a temporary file renamed over path).
+    static void create(const std::string &path, const ColumnList &columns,
+                       uint8_t languageDriver = AnsiLanguageDriver);
+    // Reads header and columns without opening for use (no lock), checking everything.
+    static void readLayout(const std::string &path, const char *data, size_t size, DbfHeader &header,
+                           ColumnList &columns);
+
+    ~DbfFile();
+    DbfFile(const DbfFile &) = delete;
+    DbfFile &operator=(const DbfFile &) = delete;
+
+    const std::string &path() const { return m_path; }
+    OpenMode mode() const { return m_mode; }
+    const DbfHeader &header() const { return m_header; }
+    const ColumnList &columns() const { return m_columns; }
+    uint32_t recordCount() const { return m_header.recordCount; }
+    int recordLength() const { return m_header.recordLength; }
+
+    // Record bytes (deletion flag first) of record 1..recordCount(). Valid until the next
+    // call that changes the file or refreshes it.
+    const char *record(uint32_t recno) const;
+    bool isDeleted(uint32_t recno) const { return record(recno)[0] == '*'; }
+
+    // Re-read the header from disk (another process may have appended) and map new records.
+    void refresh();
+
+    // Held while changing the file; blocks until other writers are done. Re-reads the header.
+    class WriteLock {
+    public:
+        explicit WriteLock(DbfFile &file);
+        ~WriteLock();
+        WriteLock(const WriteLock &) = delete;
+        WriteLock &operator=(const WriteLock &) = delete;
+
+    private:
+        DbfFile &m_file;
+    };
+    // Held while reading data another process might be writing (index pages).
+    class ReadLock {
+    public:
+        explicit ReadLock(DbfFile &file);
+        ~ReadLock();
+        ReadLock(const ReadLock &) = delete;
+        ReadLock &operator=(const ReadLock &) = delete;
+
+    private:
+        DbfFile &m_file;
+    };
+
+    // These need a WriteLock held (or exclusive use).
+    uint32_t appendRecord(const std::string &bytes);
+    void writeRecord(uint32_t recno, const std::string &bytes);
+    void setDeleted(uint32_t recno, bool deleted);
+    void setProductionIndexFlag(bool on);
+    void sync();
+
+private:
+    DbfFile() = default;
+    void mapFile();
+    void unmap();
+    void readHeader();
+    void writeHeader();
+    void lockByte(long offset, short type, bool wait, const char *what);
+    void unlockByte(long offset);
+    [[noreturn]] void fail(const std::string &problem) const;
+
+    std::string m_path;
+    OpenMode m_mode = OpenMode::Shared;
+    int m_fd = -1;
+    DbfHeader m_header;
+    ColumnList m_columns;
+    char *m_map = nullptr;
+    size_t m_mapSize = 0;
+    int m_writeDepth = 0;
+};
+
+// Sets header byte 28 of the file at path to 0; does nothing when it cannot be opened.
+void clearProductionIndexFlag(const std::string &path);
+
+} // namespace db
