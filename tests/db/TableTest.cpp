@@ -251,12 +251,13 @@ TEST_F(TableTest, LocateMatchesInTheCurrentOrder)
     // Continuing after the current record does not wrap around.
     LocateOptions next{LocateMatch::Anywhere, true, true};
     t.first();
+    ASSERT_EQ(t.text("Title"), "Lone Star");
+    ASSERT_TRUE(t.locate("Title", "star", next));
+    EXPECT_EQ(t.text("Title"), "star trek");
     ASSERT_TRUE(t.locate("Title", "star", next));
     EXPECT_EQ(t.text("Title"), "Star Wars");
-    ASSERT_TRUE(t.locate("Title", "star", next));
-    EXPECT_EQ(t.text("Title"), "star trek");
     EXPECT_FALSE(t.locate("Title", "star", next));
-    EXPECT_EQ(t.text("Title"), "star trek");
+    EXPECT_EQ(t.text("Title"), "Star Wars");
 }
 
 TEST_F(TableTest, OpenModesExcludeEachOtherWithinOneProcess)
@@ -286,16 +287,22 @@ TEST_F(TableTest, OpenModesHoldBetweenProcesses)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        Table t;
-        t.setPath(dbPath);
-        t.open(OpenMode::Exclusive);
         char c = 'x';
-        (void)!write(toParent[1], &c, 1);
-        (void)!read(toChild[0], &c, 1); // hold it until the parent has looked
+        try {
+            Table t;
+            t.setPath(dbPath);
+            t.open(OpenMode::Exclusive);
+            (void)!write(toParent[1], &c, 1);
+            (void)!read(toChild[0], &c, 1); // hold it until the parent has looked
+        } catch (...) {
+            c = 'e';
+            (void)!write(toParent[1], &c, 1);
+        }
         _exit(0);
     }
     char c;
     ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'x') << "the other process could not open the table";
     Table t;
     t.setPath(dbPath);
     EXPECT_THROW(t.open(OpenMode::Shared), DatabaseError);

@@ -96,11 +96,13 @@ void DbfFile::readLayout(const std::string &path, const char *data, size_t size,
     size_t pos = 32;
     bool terminated = false;
     int offset = 0;
-    while (pos + 32 <= header.headerLength) {
+    while (pos < header.headerLength) {
         if (p[pos] == 0x0D) {
             terminated = true;
             break;
         }
+        if (pos + 32 > header.headerLength)
+            break;
         const unsigned char *d = p + pos;
         Column c;
         size_t nameLength = 0;
@@ -168,7 +170,7 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
 
     ReadLock guard(*file);
     file->mapFile();
-    DbfFile::readLayout(path, file->m_map, file->m_mapSize, file->m_header, file->m_columns);
+    DbfFile::readLayout(path, file->m_map, file->m_mappedFileSize, file->m_header, file->m_columns);
     return file;
 }
 
@@ -212,29 +214,31 @@ void DbfFile::unlockByte(long offset)
     fcntl(m_fd, F_OFD_SETLK, &lock);
 }
 
-void DbfFile::mapFile()
+void DbfFile::mapFile() const
 {
     unmap();
     struct stat st {};
     if (fstat(m_fd, &st) != 0)
         fail(std::string("cannot read its size: ") + std::strerror(errno));
-    m_mapSize = static_cast<size_t>(st.st_size);
-    if (m_mapSize == 0)
-        return;
+    // Room to grow, so appends do not remap every time; only bytes inside the file are read.
+    constexpr size_t Headroom = 16u << 20;
+    m_mapSize = static_cast<size_t>(st.st_size) + Headroom;
     void *map = mmap(nullptr, m_mapSize, PROT_READ, MAP_SHARED, m_fd, 0);
     if (map == MAP_FAILED) {
         m_mapSize = 0;
         fail(std::string("cannot map the file: ") + std::strerror(errno));
     }
     m_map = static_cast<char *>(map);
+    m_mappedFileSize = static_cast<size_t>(st.st_size);
 }
 
-void DbfFile::unmap()
+void DbfFile::unmap() const
 {
     if (m_map)
         munmap(m_map, m_mapSize);
     m_map = nullptr;
     m_mapSize = 0;
+    m_mappedFileSize = 0;
 }
 
 void DbfFile::readHeader()
@@ -251,7 +255,7 @@ void DbfFile::readHeader()
         fail("the header counts " + std::to_string(count) + " records but the file is shorter");
     m_header.recordCount = count;
     m_header.productionIndex = buffer[28];
-    if (needed > m_mapSize)
+    if (needed > m_mappedFileSize)
         mapFile();
 }
 
@@ -266,7 +270,10 @@ const char *DbfFile::record(uint32_t recno) const
     if (recno == 0 || recno > m_header.recordCount)
         throw DatabaseError("Table " + inQuotes(m_path) + ": record " + std::to_string(recno) +
                             " does not exist.");
-    return m_map + m_header.headerLength + size_t(recno - 1) * m_header.recordLength;
+    const size_t offset = m_header.headerLength + size_t(recno - 1) * m_header.recordLength;
+    if (offset + m_header.recordLength > m_mappedFileSize)
+        mapFile();
+    return m_map + offset;
 }
 
 DbfFile::WriteLock::WriteLock(DbfFile &file) : m_file(file)
@@ -325,8 +332,7 @@ uint32_t DbfFile::appendRecord(const std::string &bytes)
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
     m_header.recordCount = recno;
     writeHeader();
-    mapFile();
-    return recno;
+    return recno; // the mapping grows when a record past its end is read
 }
 
 void DbfFile::writeRecord(uint32_t recno, const std::string &bytes)

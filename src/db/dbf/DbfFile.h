@@ -90,8 +90,8 @@ public:
 
 private:
     DbfFile() = default;
-    void mapFile();
-    void unmap();
+    void mapFile() const;
+    void unmap() const;
     void readHeader();
     void writeHeader();
     void lockByte(long offset, short type, bool wait, const char *what);
@@ -103,8 +103,9 @@ private:
     int m_fd = -1;
     DbfHeader m_header;
     ColumnList m_columns;
-    char *m_map = nullptr;
-    size_t m_mapSize = 0;
+    mutable char *m_map = nullptr;
+    mutable size_t m_mapSize = 0;        // bytes mapped, with room to grow
+    mutable size_t m_mappedFileSize = 0; // bytes of the file when it was mapped
     int m_writeDepth = 0;
 };
 
