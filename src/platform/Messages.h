@@ -23,6 +23,7 @@ struct MessageRequest {
     Button buttons = Button::Ok;
     Button defaultButton = Button::None; // None: the first of the buttons
     Icon icon = Icon::None;
+    bool beep = false;                   // sound the warning beep before the box appears
 };
 
 // Modal message boxes. The program never talks to a toolkit's message box directly: the

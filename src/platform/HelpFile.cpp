@@ -1,0 +1,70 @@
+#include "platform/HelpFile.h"
+
+#include <strings.h>
+
+namespace platform {
+
+namespace {
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+void appendLine(std::string &to, std::string_view line)
+{
+    to.append(line);
+    to += '\n';
+}
+
+std::string withoutOuterBlankLines(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto lineStart = text.rfind('\n', first);
+    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
+    return text.substr(from, text.find_last_not_of(" \t\r\n") + 1 - from);
+}
+
+} // namespace
+
+HelpFile HelpFile::parse(std::string_view text)
+{
+    HelpFile file;
+    std::string *current = &file.contents;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const std::string_view t = trimmed(line);
+        if (t.size() > 2 && t.front() == '[' && t.back() == ']') {
+            file.topics.push_back({std::string(trimmed(t.substr(1, t.size() - 2))), {}});
+            current = &file.topics.back().text;
+            continue;
+        }
+        appendLine(*current, line.substr(0, line.find_last_not_of('\r') + 1));
+    }
+    file.contents = withoutOuterBlankLines(file.contents);
+    for (Topic &topic : file.topics)
+        topic.text = withoutOuterBlankLines(topic.text);
+    return file;
+}
+
+const HelpFile::Topic *HelpFile::find(std::string_view keyword) const
+{
+    keyword = trimmed(keyword);
+    for (const Topic &topic : topics)
+        if (topic.keyword.size() == keyword.size() &&
+            strncasecmp(topic.keyword.data(), keyword.data(), keyword.size()) == 0)
+            return &topic;
+    return nullptr;
+}
+
+} // namespace platform

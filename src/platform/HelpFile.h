@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The help file as this program ships it: Windows-1252 text whose topics each start with a
+// line holding the topic's keyword in brackets, "[Input Window]". Text before the first topic
+// is the contents page.
+struct HelpFile {
+    struct Topic {
+        std::string keyword;
+        std::string text;
+    };
+
+    std::string contents;
+    std::vector<Topic> topics;
+
+    static HelpFile parse(std::string_view text);
+    // The topic of a keyword, matched without regard to case; nullptr when there is none.
+    const Topic *find(std::string_view keyword) const;
+};
+
+} // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+
+// The standard printer set-up dialog; the printer it configures is the one reports print
+// on. False when the user cancelled.
+class PrinterSetup {
+public:
+    virtual ~PrinterSetup() = default;
+    virtual bool setupPrinter() = 0;
+};
+
+} // namespace platform
