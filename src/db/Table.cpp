@@ -813,29 +813,65 @@ void Table::refresh()
 
 namespace {
 
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw DatabaseError("Cannot write " + inQuotes(path) + ": " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            ::unlink(path.c_str());
-            throw DatabaseError("Cannot write " + inQuotes(path) + ": " + std::strerror(error));
+// Writes a new file through a buffer; finish() syncs it to disk. Dropped unfinished, the
+// file is removed.
+class FileWriter {
+public:
+    explicit FileWriter(std::string path) : m_path(std::move(path))
+    {
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0)
+            throw DatabaseError("Cannot write " + inQuotes(m_path) + ": " + std::strerror(errno));
+        m_buffer.reserve(Capacity);
+    }
+    ~FileWriter()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            ::unlink(m_path.c_str());
         }
-        done += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(path.c_str());
-        throw DatabaseError("Cannot write " + inQuotes(path) + ".");
+    FileWriter(const FileWriter &) = delete;
+    FileWriter &operator=(const FileWriter &) = delete;
+
+    void write(const char *data, size_t size)
+    {
+        if (m_buffer.size() + size > Capacity)
+            flush();
+        m_buffer.append(data, size);
     }
-}
+    void finish()
+    {
+        flush();
+        const bool synced = fsync(m_fd) == 0;
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        if (!synced || !closed) {
+            ::unlink(m_path.c_str());
+            throw DatabaseError("Cannot write " + inQuotes(m_path) + ".");
+        }
+    }
+
+private:
+    static constexpr size_t Capacity = 1u << 20;
+    void flush()
+    {
+        size_t done = 0;
+        while (done < m_buffer.size()) {
+            const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw DatabaseError("Cannot write " + inQuotes(m_path) + ": " + std::strerror(errno));
+            }
+            done += static_cast<size_t>(n);
+        }
+        m_buffer.clear();
+    }
+    std::string m_path;
+    int m_fd = -1;
+    std::string m_buffer;
+};
 
 } // namespace
 
@@ -852,34 +888,33 @@ void Table::pack()
     const DbfHeader &h = m_file->header();
     const size_t recordLength = h.recordLength;
 
-    // The new table: the old header and descriptors as they were, then the live records.
-    std::string bytes;
-    bytes.reserve(h.headerLength + size_t(h.recordCount) * recordLength + 1);
-    {
-        const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw DatabaseError("Cannot read " + inQuotes(target) + ".");
-        std::string header(h.headerLength, '\0');
-        const ssize_t n = pread(fd, header.data(), header.size(), 0);
-        ::close(fd);
-        if (n != static_cast<ssize_t>(header.size()))
-            throw DatabaseError("Cannot read the header of " + inQuotes(target) + ".");
-        bytes += header;
-    }
-    uint32_t kept = 0;
-    for (uint32_t r = 1; r <= h.recordCount; ++r) {
-        const char *rec = m_file->record(r);
-        if (rec[0] == '*')
-            continue;
-        bytes.append(rec, recordLength);
-        ++kept;
-    }
-    bytes += '\x1A';
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = static_cast<char>((kept >> (8 * i)) & 0xFF);
+    std::vector<uint32_t> live;
+    live.reserve(h.recordCount);
+    for (uint32_t r = 1; r <= h.recordCount; ++r)
+        if (m_file->record(r)[0] != '*')
+            live.push_back(r);
+    const auto kept = static_cast<uint32_t>(live.size());
 
+    // The new table: the old header and descriptors as they were, then the live records,
+    // streamed through a small buffer so memory stays near the table's own mapping.
     const std::string tableTemp = target + ".pack~";
-    writeFile(tableTemp, bytes);
+    {
+        std::string header(h.headerLength, '\0');
+        const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool read = in >= 0 && pread(in, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+        if (in >= 0)
+            ::close(in);
+        if (!read)
+            throw DatabaseError("Cannot read the header of " + inQuotes(target) + ".");
+        for (int i = 0; i < 4; ++i)
+            header[4 + static_cast<size_t>(i)] = static_cast<char>((kept >> (8 * i)) & 0xFF);
+        FileWriter out(tableTemp);
+        out.write(header.data(), header.size());
+        for (uint32_t r : live)
+            out.write(m_file->record(r), recordLength);
+        out.write("\x1A", 1);
+        out.finish();
+    }
 
     std::string indexTemp;
     std::string indexTarget;
@@ -889,10 +924,9 @@ void Table::pack()
         std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> tags;
         for (const auto &tag : m_tags) {
             std::vector<IndexEntry> entries(kept);
-            for (uint32_t r = 0; r < kept; ++r) {
-                const char *rec = bytes.data() + h.headerLength + size_t(r) * recordLength;
-                tag->expression->evaluate(rec + 1, entries[r].key);
-                entries[r].record = r + 1;
+            for (uint32_t i = 0; i < kept; ++i) {
+                tag->expression->evaluate(m_file->record(live[i]) + 1, entries[i].key);
+                entries[i].record = i + 1;
             }
             tags.emplace_back(tag->info, std::move(entries));
         }
@@ -906,10 +940,11 @@ void Table::pack()
 
     // Both files are complete beside the old ones; swap them in.
     if (std::rename(tableTemp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(tableTemp.c_str());
         if (!indexTemp.empty())
             ::unlink(indexTemp.c_str());
-        throw DatabaseError("Cannot replace " + inQuotes(target) + ": " + std::strerror(errno));
+        throw DatabaseError("Cannot replace " + inQuotes(target) + ": " + std::strerror(error));
     }
     if (!indexTemp.empty() && std::rename(indexTemp.c_str(), indexTarget.c_str()) != 0)
         throw DatabaseError("Cannot replace " + inQuotes(indexTarget) + ": " + std::strerror(errno) +
