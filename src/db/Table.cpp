@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <strings.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -281,17 +282,37 @@ void Table::withTemporaryExclusive(const std::function<void(DbfFile &)> &change)
 
 namespace {
 
-std::vector<IndexEntry> allEntries(const DbfFile &file, const IndexExpression &expression)
+// Keys of the given records (record numbers as listed, or 1..count when none are given),
+// numbered 1.. in that order. Large tables are split between two threads: evaluating is
+// most of an index build, and each half only reads the mapping and writes its own entries.
+std::vector<IndexEntry> keysOf(const DbfFile &file, const IndexExpression &expression, uint32_t count,
+                               const std::vector<uint32_t> *records = nullptr)
 {
-    std::vector<IndexEntry> entries;
-    const uint32_t count = file.recordCount();
-    entries.resize(count);
-    for (uint32_t r = 1; r <= count; ++r) {
-        IndexEntry &e = entries[r - 1];
-        expression.evaluate(file.record(r) + 1, e.key);
-        e.record = r;
+    std::vector<IndexEntry> entries(count);
+    auto fill = [&](uint32_t from, uint32_t to) {
+        for (uint32_t i = from; i < to; ++i) {
+            const uint32_t r = records ? (*records)[i] : i + 1;
+            IndexEntry &e = entries[i];
+            e.key.reserve(static_cast<size_t>(expression.width()));
+            expression.evaluate(file.record(r) + 1, e.key);
+            e.record = i + 1;
+        }
+    };
+    constexpr uint32_t SplitAbove = 20000;
+    if (count > SplitAbove && std::thread::hardware_concurrency() > 1) {
+        const uint32_t half = count / 2;
+        std::thread other(fill, half, count);
+        fill(0, half);
+        other.join();
+    } else {
+        fill(0, count);
     }
     return entries;
+}
+
+std::vector<IndexEntry> allEntries(const DbfFile &file, const IndexExpression &expression)
+{
+    return keysOf(file, expression, file.recordCount());
 }
 
 std::string tableStem(const std::string &path) { return fs::path(path).stem().string(); }
@@ -923,11 +944,7 @@ void Table::pack()
         indexTemp = indexTarget + ".pack~";
         std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> tags;
         for (const auto &tag : m_tags) {
-            std::vector<IndexEntry> entries(kept);
-            for (uint32_t i = 0; i < kept; ++i) {
-                tag->expression->evaluate(m_file->record(live[i]) + 1, entries[i].key);
-                entries[i].record = i + 1;
-            }
+            std::vector<IndexEntry> entries = keysOf(*m_file, *tag->expression, kept, &live);
             tags.emplace_back(tag->info, std::move(entries));
         }
         try {
