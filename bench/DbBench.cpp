@@ -40,7 +40,9 @@ struct Collection {
         db::Table t;
         t.setPath(path);
         t.open(db::OpenMode::Exclusive);
+        t.setSyncOnPost(false);
         VideoGenerator().appendRecords(t, Records);
+        t.flush();
     }
     double megabytes() const { return double(std::filesystem::file_size(path)) / (1 << 20); }
 };
@@ -70,9 +72,11 @@ void BM_AppendAll(benchmark::State &state)
         db::makeNewDB(create, check, messages, path);
         t.setPath(path);
         t.open(db::OpenMode::Shared);
+        t.setSyncOnPost(false); // a bulk load: one sync at the end
         VideoGenerator generator;
         state.ResumeTiming();
         generator.appendRecords(t, Records);
+        t.flush();
     }
     state.SetItemsProcessed(state.iterations() * Records);
 }

@@ -703,6 +703,8 @@ void Table::post()
             m_file->writeRecord(m_recno, bytes);
             keepTagsCurrent(&old, bytes, m_recno);
         }
+        if (m_syncOnPost)
+            m_file->sync();
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -792,6 +794,12 @@ void Table::setDate(std::string_view column, const Date &value)
     setText(i, m_format.date.format(value));
 }
 
+void Table::flush()
+{
+    requireOpen("flush");
+    m_file->sync();
+}
+
 void Table::deleteRecord()
 {
     requireBrowse("delete");
@@ -804,6 +812,8 @@ void Table::deleteRecord()
     {
         DbfFile::WriteLock lock(*m_file);
         m_file->setDeleted(gone, true);
+        if (m_syncOnPost)
+            m_file->sync();
     }
     m_visibleValid = false;
     // Move on to the next record, or the one before when it was the last.

@@ -151,6 +151,11 @@ public:
 
     bool locate(std::string_view column, std::string_view value, const LocateOptions &options = {});
 
+    // On by default: post() returns once the record has reached the disk. Bulk work may turn
+    // it off and call flush() at the end.
+    void setSyncOnPost(bool on) { m_syncOnPost = on; }
+    void flush();
+
     // Called whenever the set or order of visible records may have changed.
     void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
@@ -177,6 +182,7 @@ private:
     TextFormat m_format;
     Filter m_filter;
     std::function<void()> m_changed;
+    bool m_syncOnPost = true;
 
     std::unique_ptr<DbfFile> m_file;
     std::unique_ptr<MdxFile> m_index;
