@@ -1,0 +1,63 @@
+#include "app/ProgramPaths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+namespace {
+
+const char *variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return (value && *value) ? value : nullptr;
+}
+
+std::string withoutTrailingSeparator(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+} // namespace
+
+std::string programDirectory(const std::string &executableDirectory, bool executableDirectoryWritable)
+{
+    std::string directory;
+    if (const char *home = variable("RELLDG_HOME"))
+        directory = home;
+    else if (executableDirectoryWritable)
+        directory = executableDirectory;
+    else if (const char *data = variable("XDG_DATA_HOME"); data && *data == '/')
+        directory = (fs::path(data) / "ReelLedger").string();
+    else
+        directory = (fs::path(variable("HOME") ? variable("HOME") : ".") / ".local" / "share" / "ReelLedger").string();
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    return withoutTrailingSeparator(fs::absolute(directory, ec).lexically_normal().string());
+}
+
+std::string programDirectory(const std::string &executableDirectory)
+{
+    return programDirectory(executableDirectory, ::access(executableDirectory.c_str(), W_OK) == 0);
+}
+
+std::string startDirectory()
+{
+    std::error_code ec;
+    const fs::path current = fs::current_path(ec);
+    return ec ? std::string(".") : withoutTrailingSeparator(current.string());
+}
+
+std::string inDirectory(const std::string &directory, const std::string &name)
+{
+    if (directory.empty() || directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
+} // namespace app

@@ -1,0 +1,166 @@
+#include "browse/VideoTableModel.h"
+
+#include "db/DatabaseError.h"
+#include "db/FieldTable.h"
+#include "db/Table.h"
+#include "platform/Text.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
+
+namespace browse {
+
+namespace {
+
+// The two yes/no fields the grid shows as check boxes.
+constexpr int CheckOutColumn = 30; // CheckOut
+constexpr int ViewedColumn = 36;   // Viewed
+
+} // namespace
+
+VideoTableModel::VideoTableModel(db::Table &table, const settings::Settings &settings, QObject *parent)
+    : QAbstractTableModel(parent), m_table(table), m_settings(settings)
+{
+    m_table.setChangeListener([this] { tableChanged(); });
+    if (m_table.isOpen())
+        m_rows = m_table.visibleRecords();
+}
+
+VideoTableModel::~VideoTableModel()
+{
+    m_table.setChangeListener({});
+}
+
+int VideoTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int VideoTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : db::FieldCount;
+}
+
+bool VideoTableModel::isCheckBoxColumn(int column) const
+{
+    return column == CheckOutColumn || column == ViewedColumn;
+}
+
+const QString &VideoTableModel::cell(int row, int column) const
+{
+    const int blockNumber = row / BlockRows;
+    auto found = m_blocks.find(blockNumber);
+    if (found == m_blocks.end()) {
+        if (m_blocks.size() >= MaxBlocks) {
+            m_blocks.erase(m_blockAge.front());
+            m_blockAge.pop_front();
+        }
+        Block block(static_cast<size_t>(BlockRows) * db::FieldCount);
+        const int first = blockNumber * BlockRows;
+        const int last = std::min(first + BlockRows, static_cast<int>(m_rows.size()));
+        for (int r = first; r < last; ++r) {
+            try {
+                const db::Record record = m_table.record(m_rows[static_cast<size_t>(r)]);
+                const int columns = std::min<int>(db::FieldCount, static_cast<int>(m_table.columns().size()));
+                for (int c = 0; c < columns; ++c)
+                    block[static_cast<size_t>((r - first) * db::FieldCount + c)] =
+                        platform::toQString(record.text(c));
+            } catch (const db::DatabaseError &) {
+                // Gone since the rows were read (packed by someone, table closed): blank.
+            }
+        }
+        found = m_blocks.emplace(blockNumber, std::move(block)).first;
+        m_blockAge.push_back(blockNumber);
+    }
+    return found->second[static_cast<size_t>((row % BlockRows) * db::FieldCount + column)];
+}
+
+QVariant VideoTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= db::FieldCount || !m_table.isOpen())
+        return {};
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (isCheckBoxColumn(column) && role == Qt::DisplayRole)
+            return {};
+        return cell(index.row(), column);
+    case Qt::CheckStateRole:
+        if (!isCheckBoxColumn(column))
+            return {};
+        return cell(index.row(), column) == QLatin1String("Yes") ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (db::fieldTable()[static_cast<size_t>(column)].type == 'N')
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return QString();
+    if (section < 0 || section >= db::FieldCount)
+        return {};
+    return platform::toQString(m_settings.fields[static_cast<size_t>(section)].displayName);
+}
+
+void VideoTableModel::reload()
+{
+    // Read first: a failure leaves the model as it was.
+    std::vector<uint32_t> rows;
+    if (m_table.isOpen())
+        rows = m_table.visibleRecords();
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_blocks.clear();
+    m_blockAge.clear();
+    endResetModel();
+}
+
+void VideoTableModel::refreshHeaders()
+{
+    emit headerDataChanged(Qt::Horizontal, 0, db::FieldCount - 1);
+}
+
+void VideoTableModel::tableChanged()
+{
+    if (m_suspended > 0) {
+        m_changedWhileSuspended = true;
+        return;
+    }
+    reload();
+}
+
+void VideoTableModel::suspend()
+{
+    ++m_suspended;
+}
+
+void VideoTableModel::resume()
+{
+    if (m_suspended > 0 && --m_suspended == 0 && m_changedWhileSuspended) {
+        m_changedWhileSuspended = false;
+        reload();
+    }
+}
+
+uint32_t VideoTableModel::recordAt(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return 0;
+    return m_rows[static_cast<size_t>(row)];
+}
+
+int VideoTableModel::rowOf(uint32_t recno) const
+{
+    const auto found = std::find(m_rows.begin(), m_rows.end(), recno);
+    return found == m_rows.end() ? -1 : static_cast<int>(found - m_rows.begin());
+}
+
+} // namespace browse

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+namespace db {
+class Table;
+}
+namespace settings {
+struct Settings;
+}
+
+namespace browse {
+
+// The video table as rows and columns for the viewer grid: one row per visible record in
+// the table's current order and filter, one column per field of the field table under its
+// display name. Records are read when a row is asked for, through a small cache of row
+// blocks, so a large table costs only the rows on screen.
+class VideoTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    VideoTableModel(db::Table &table, const settings::Settings &settings, QObject *parent = nullptr);
+    ~VideoTableModel() override;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Reads the visible records again: after the table was opened, closed or reordered.
+    void reload();
+    // Display names changed.
+    void refreshHeaders();
+
+    // Bulk changes to the table (many appends) without a reload after each record; the
+    // reload comes once at resume when anything changed.
+    void suspend();
+    void resume();
+
+    uint32_t recordAt(int row) const; // 0 when there is no such row
+    int rowOf(uint32_t recno) const;  // -1 when the record is not shown
+
+private:
+    static constexpr int BlockRows = 64;
+    static constexpr size_t MaxBlocks = 32;
+    using Block = std::vector<QString>; // BlockRows x columns, row-major
+
+    void tableChanged();
+    const QString &cell(int row, int column) const;
+    bool isCheckBoxColumn(int column) const;
+
+    db::Table &m_table;
+    const settings::Settings &m_settings;
+    std::vector<uint32_t> m_rows;
+    int m_suspended = 0;
+    bool m_changedWhileSuspended = false;
+
+    mutable std::unordered_map<int, Block> m_blocks;
+    mutable std::deque<int> m_blockAge; // oldest first
+};
+
+} // namespace browse
