@@ -1,0 +1,263 @@
+#include "AppTestSupport.h"
+
+#include "browse/VideoTableModel.h"
+#include "db/FieldTable.h"
+#include "db/VideoDatabase.h"
+#include "settings/ProfileFile.h"
+#include "settings/SettingKeys.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using Kind = platform::ScriptedPlatform::Kind;
+
+namespace {
+
+constexpr const char *NotOurs = "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  "
+                                "You may, however, import data from this file using the import function.";
+constexpr const char *LastNotValid = "The last database used as recorded in the INI file is not a valid "
+                                     "ReelLedger Rozira 95 file.  You will need to choose a new file.";
+
+bool visibleItem(TMain &main, const char *name)
+{
+    QAction *item = main.findChild<QAction *>(name);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+class StartUpTest : public AppTest {};
+
+TEST_F(StartUpTest, FirstRunCreatesAndOpensMaster)
+{
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_TRUE(messageTexts().empty());
+    ASSERT_TRUE(fs::exists(master()));
+    EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (MASTER)");
+    EXPECT_EQ(m_state->settings.lastDatabase, master());
+    ASSERT_TRUE(m_state->table.isOpen());
+    EXPECT_EQ(m_state->table.mode(), db::OpenMode::Shared);
+    EXPECT_EQ(m_state->table.columns().size(), 40u);
+    // The default sort order (Star1) is the index in force.
+    EXPECT_EQ(m_state->table.indexName(), "NewIndex");
+    EXPECT_EQ(m_state->sortExpression, "Upper(Left(Star1,20))");
+    EXPECT_EQ(main.findChild<QLabel *>("CountLabel")->text(), "0");
+    EXPECT_EQ(main.findChild<QLabel *>("ViewerLabel")->text(), "Video Viewer");
+    EXPECT_FALSE(main.findChild<QLabel *>("SearchOnLabel")->isVisible());
+    EXPECT_FALSE(visibleItem(main, "MenuExitSep"));
+    for (const char *item : {"MenuLastFile1", "MenuLastFile2", "MenuLastFile3", "MenuLastFile4", "MenuLastFile5"})
+        EXPECT_FALSE(visibleItem(main, item)) << item;
+    // Speed buttons by default.
+    EXPECT_TRUE(main.findChild<QWidget *>("SpeedPanel")->isVisible());
+    EXPECT_FALSE(main.findChild<QPushButton *>("AddButton")->isVisible());
+    EXPECT_TRUE(main.findChild<QAction *>("MenuSpeed")->isChecked());
+    EXPECT_TRUE(main.findChild<QAction *>("N640x480")->isChecked());
+    EXPECT_TRUE(main.findChild<QAction *>("MenuDateMDYSlash")->isChecked());
+    EXPECT_TRUE(main.findChild<QAction *>("MenuCurrencyUS")->isChecked());
+    EXPECT_FALSE(main.findChild<QAction *>("MenuCurrencyWin")->isChecked());
+}
+
+TEST_F(StartUpTest, OddSettingsValuesAreReadAsTheFileRulesSay)
+{
+    const struct {
+        const char *showTips;
+        bool expected;
+    } cases[] = {{"yes", true}, {"Y", false}, {"YES", true}, {"no", false}};
+    for (const auto &c : cases) {
+        // "Field Names" left out: every display name is the default one.
+        writeSettings(std::string("[Misc]\nButton Bar=2x\nShow Tips=") + c.showTips +
+                      "\nDate Format=12\nCurrency Format=7\nWindow Size=1024\n[Field Order]\nTitle=1\n");
+        m_scripted.setScreenSize({800, 600});
+        auto state = std::make_unique<app::ProgramState>(m_services);
+        auto main = startAnother(*state);
+        ASSERT_TRUE(main->started());
+        EXPECT_EQ(state->settings.showTips, c.expected) << c.showTips;
+        EXPECT_EQ(state->settings.buttonBar, 2);
+        EXPECT_TRUE(main->findChild<QAction *>("MenuButtons")->isChecked());
+        EXPECT_FALSE(main->findChild<QAction *>("MenuSpeed")->isChecked());
+        EXPECT_TRUE(main->findChild<QPushButton *>("DeleteButton")->isVisible());
+        EXPECT_TRUE(main->findChild<QPushButton *>("DeleteButton")->isEnabled());
+        EXPECT_FALSE(main->findChild<QPushButton *>("EndSearchButton")->isEnabled());
+        EXPECT_TRUE(main->findChild<QLabel *>("NavigatorLabel")->isVisible());
+        EXPECT_FALSE(main->findChild<QWidget *>("SpeedPanel")->isVisible());
+        EXPECT_EQ(main->viewerModel().headerData(1, Qt::Horizontal).toString(), "Star 1");
+        EXPECT_EQ(main->viewerModel().headerData(36, Qt::Horizontal).toString(), "Viewed");
+        // Date format 12 in force; currency 7 checks neither item.
+        EXPECT_TRUE(main->findChild<QAction *>("MenuDateDMYDotYr")->isChecked());
+        EXPECT_EQ(state->textFormat.date.format({2024, 3, 5}), "5.3.2024");
+        EXPECT_FALSE(main->findChild<QAction *>("MenuCurrencyUS")->isChecked());
+        EXPECT_FALSE(main->findChild<QAction *>("MenuCurrencyWin")->isChecked());
+        // 1024 on an 800 x 600 screen: 640 checked, factor 1, the stored size kept.
+        EXPECT_TRUE(main->findChild<QAction *>("N640x480")->isChecked());
+        EXPECT_DOUBLE_EQ(state->sizeFactor, 1.0);
+        main->close();
+        const std::string written = readSettings();
+        EXPECT_NE(written.find("Window Size=1024"), std::string::npos);
+        EXPECT_NE(written.find("Currency Format=7"), std::string::npos);
+        EXPECT_NE(written.find(c.expected ? "Show Tips=Yes" : "Show Tips=No"), std::string::npos);
+    }
+}
+
+TEST_F(StartUpTest, SettingsWrittenAtCloseHoldEveryKeyAndAreReadBackTheSame)
+{
+    writeSettings("[Misc]\nShow Tips=yes\nButton Bar=3\n[Grid Options]\nField Editing=yes\nRow Lines=NO\n");
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    main.close();
+    settings::ProfileFile written = settings::ProfileFile::read(settingsFile());
+    for (const settings::SettingKey &k : settings::settingKeys()) {
+        const auto value = written.value(k.section, k.key);
+        ASSERT_TRUE(value) << k.section << " / " << k.key;
+        if (k.kind == settings::ValueKind::YesNo)
+            EXPECT_TRUE(*value == "Yes" || *value == "No") << k.key << "=" << *value;
+    }
+    EXPECT_EQ(written.value("Grid Options", "Field Editing"), "Yes");
+    EXPECT_EQ(written.value("Grid Options", "Row Lines"), "No");
+    EXPECT_EQ(written.value("Misc", "Last Database"), master());
+
+    // The next run reads what this one wrote.
+    app::ProgramState next(m_services);
+    auto again = startAnother(next);
+    ASSERT_TRUE(again->started());
+    EXPECT_EQ(next.settings, m_state->settings);
+}
+
+TEST_F(StartUpTest, MissingLastDatabaseFallsBackToMaster)
+{
+    writeSettings("[Misc]\nLast Database=" + homeFile("GONE.DBF") + "\n");
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(m_state->settings.lastDatabase, master());
+    EXPECT_TRUE(fs::exists(master()));
+    EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (MASTER)");
+}
+
+TEST_F(StartUpTest, ForeignLastDatabaseAsksUntilAValidFileIsOpened)
+{
+    const std::string foreign = homeFile("ADDRESS.DBF");
+    makeTable(foreign, textColumns({"NAME", "STREET", "CITY"}));
+    const std::string alsoForeign = homeFile("OTHER.DBF");
+    makeTable(alsoForeign, textColumns({"A"}));
+    const std::string films = homeFile("FILMS.DBF");
+    makeVideoDatabase(films, {"Alpha", "Beta"});
+    writeSettings("[Misc]\nLast Database=" + foreign + "\n");
+    m_scripted.answerFile(alsoForeign);
+    m_scripted.answerFile(homeFile("FILMS.TXT"));
+    m_scripted.answerFile(films);
+
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{NotOurs, LastNotValid, NotOurs, "Invalid file type selected."}));
+    EXPECT_EQ(m_scripted.callsOf(Kind::OpenFile).size(), 3u);
+    EXPECT_EQ(m_scripted.callsOf(Kind::OpenFile)[0].file.title, "Open Database File");
+    EXPECT_EQ(m_scripted.callsOf(Kind::OpenFile)[0].file.filter, "Database Files (*.DBF)|*.DBF");
+    EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (FILMS)");
+    EXPECT_EQ(m_state->settings.lastDatabase, films);
+    EXPECT_EQ(m_state->settings.recentFiles[0], foreign);
+    EXPECT_TRUE(visibleItem(main, "MenuExitSep"));
+    EXPECT_TRUE(visibleItem(main, "MenuLastFile1"));
+    EXPECT_FALSE(visibleItem(main, "MenuLastFile2"));
+    EXPECT_EQ(main.findChild<QAction *>("MenuLastFile1")->text().toStdString(), "&1   " + foreign);
+    EXPECT_EQ(main.findChild<QLabel *>("CountLabel")->text(), "2");
+    EXPECT_FALSE(fs::exists(master())); // never needed
+}
+
+TEST_F(StartUpTest, CancellingTheChoiceFallsBackToMaster)
+{
+    const std::string foreign = homeFile("ADDRESS.DBF");
+    makeTable(foreign, textColumns({"NAME"}));
+    writeSettings("[Misc]\nLast Database=" + foreign + "\n");
+    m_scripted.answerFile(std::nullopt);
+
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{NotOurs, LastNotValid}));
+    EXPECT_EQ(m_state->settings.lastDatabase, master());
+    EXPECT_EQ(m_state->settings.recentFiles[0], foreign);
+    EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (MASTER)");
+    EXPECT_TRUE(m_state->table.isOpen());
+}
+
+TEST_F(StartUpTest, ProgramEndsWhenNeitherTheRecordedFileNorMasterCanBeUsed)
+{
+    // MASTER.DBF itself of another layout, and the choice cancelled.
+    makeTable(master(), textColumns({"NAME"}));
+    m_scripted.answerFile(std::nullopt);
+    TMain &main = start();
+    EXPECT_FALSE(main.started());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{NotOurs, LastNotValid}));
+    EXPECT_FALSE(fs::exists(settingsFile()));
+}
+
+TEST_F(StartUpTest, UnreadableLastDatabaseReportsTheEngineErrorThenAsks)
+{
+    const std::string junk = homeFile("JUNK.DBF");
+    std::ofstream(junk) << "this is not a table";
+    const std::string films = homeFile("FILMS.DBF");
+    makeVideoDatabase(films);
+    writeSettings("[Misc]\nLast Database=" + junk + "\n");
+    m_scripted.answerFile(films);
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("JUNK.DBF"), std::string::npos);
+    EXPECT_EQ(messageCaptions()[0], "Error");
+    EXPECT_EQ(m_state->settings.lastDatabase, films);
+}
+
+TEST_F(StartUpTest, LastDatabaseHeldExclusivelyElsewhereIsReportedAndAnotherChosen)
+{
+    const std::string films = homeFile("FILMS.DBF");
+    makeVideoDatabase(films);
+    makeVideoDatabase(master(), {"One"});
+    writeSettings("[Misc]\nLast Database=" + films + "\n");
+    HeldTable other(films, "exclusive");
+    m_scripted.answerFile(master());
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("exclusively"), std::string::npos);
+    EXPECT_EQ(m_state->settings.lastDatabase, master());
+    EXPECT_EQ(m_state->settings.recentFiles[0], films);
+}
+
+TEST_F(StartUpTest, BrowseSwitchInAnyCaseOnly)
+{
+    const struct {
+        QStringList arguments;
+        bool browse;
+    } cases[] = {{{"/BROWSE"}, true}, {{"/browse"}, true}, {{"/BROWSEX"}, false}, {{"/B"}, false},
+                 {{}, false},         {{"x", "/BROWSE"}, false}};
+    for (const auto &c : cases) {
+        writeSettings("[Misc]\nButton Bar=2\n[Grid Options]\nField Editing=Yes\n");
+        app::ProgramState state(m_services);
+        auto main = startAnother(state, c.arguments);
+        ASSERT_TRUE(main->started());
+        const QString label = c.arguments.join(' ');
+        EXPECT_EQ(state.browseOnly, c.browse) << label.toStdString();
+        EXPECT_EQ(main->findChild<QAction *>("MenuDelete")->isEnabled(), !c.browse);
+        EXPECT_EQ(main->findChild<QAction *>("MenuMaintain")->isEnabled(), false); // not built, or browse
+        EXPECT_EQ(main->findChild<QToolButton *>("DeleteSpeed")->isEnabledTo(main->findChild<QWidget *>("SpeedPanel")),
+                  !c.browse);
+        EXPECT_EQ(main->findChild<QPushButton *>("DeleteButton")->isEnabled(), !c.browse);
+        EXPECT_TRUE(main->findChild<QPushButton *>("DeleteButton")->isVisible());
+        EXPECT_EQ(main->findChild<app::RecordNavigator *>("MyNavigator")->movementOnly(), c.browse);
+        EXPECT_TRUE(main->findChild<QAction *>("MenuOpen")->isEnabled());
+        EXPECT_EQ(state.settings.grid.fieldEditing, !c.browse);
+        main->close();
+        // The user's choice survives the browse-only run.
+        EXPECT_NE(readSettings().find("Field Editing=Yes"), std::string::npos) << label.toStdString();
+    }
+}
