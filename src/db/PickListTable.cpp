@@ -10,6 +10,7 @@ using Id = PickListId;
 
 const std::array<PickListInfo, PickListCount> &table()
 {
+    // clang-format off
     static const std::array<PickListInfo, PickListCount> Lists{{
         {Id::Producer, "PRODUCER.LST", "MenuMaintainProducer", "&Producer", "Producer", 25, {"Producer"},
          {"MyComboProducer"}, false},
@@ -44,6 +45,7 @@ const std::array<PickListInfo, PickListCount> &table()
          {"WherePurch"}, {"MyComboWherePurch"}, false},
         {Id::Misc, "MISC.LST", "MenuMaintainMisc", "&Miscellaneous", "Miscellaneous", 25, {}, {}, false},
     }};
+    // clang-format on
     return Lists;
 }
 
@@ -82,9 +84,9 @@ std::string maintenanceCaption(std::string_view titleWord)
 const std::array<std::string_view, PickListCount> &backupListFiles()
 {
     static const std::array<std::string_view, PickListCount> Files{
-        "PRODUCER.LST", "STAR.LST",     "DIRECT.LST",   "RELEASE.LST",  "RATING.LST",  "CATEGORY.LST",
-        "PICTURE.LST",  "SOUND.LST",    "FORMAT.LST",   "LASER.LST",    "PERSRATE.LST", "RECSPEED.LST",
-        "CONTENT.LST",  "OSCAR.LST",    "CHECKOUT.LST", "PURCH.LST",    "MISC.LST"};
+        "PRODUCER.LST", "STAR.LST",  "DIRECT.LST",   "RELEASE.LST", "RATING.LST",   "CATEGORY.LST",
+        "PICTURE.LST",  "SOUND.LST", "FORMAT.LST",   "LASER.LST",   "PERSRATE.LST", "RECSPEED.LST",
+        "CONTENT.LST",  "OSCAR.LST", "CHECKOUT.LST", "PURCH.LST",   "MISC.LST"};
     return Files;
 }
 

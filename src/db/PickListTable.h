@@ -35,15 +35,15 @@ inline constexpr int StarBoxCount = 6;
 struct PickListInfo {
     PickListId id;
     std::string_view fileName;
-    std::string_view menuItem;    // its List Maintenance menu item
+    std::string_view menuItem; // its List Maintenance menu item
     std::string_view menuCaption;
-    std::string_view titleWord;   // the maintenance dialog's caption word
-    int longestValue;             // the longest value the maintenance dialog takes
+    std::string_view titleWord; // the maintenance dialog's caption word
+    int longestValue;           // the longest value the maintenance dialog takes
     // Combo boxes showing the list: in the record editor and in the viewer grid. Empty for
     // the lists only the awards picker and the search options read.
     std::vector<std::string_view> editorBoxes;
     std::vector<std::string_view> gridBoxes;
-    bool loadFeedsGrid;           // the editor's load fills the grid boxes in the same pass
+    bool loadFeedsGrid; // the editor's load fills the grid boxes in the same pass
 
     bool hasBoxes() const { return !editorBoxes.empty(); }
 };

@@ -82,7 +82,8 @@ public:
 
     // What the maintenance dialog starts from: the editor copy, or the file for the lists
     // without boxes.
-    std::vector<std::string> maintenanceEntries(const PickListInfo &list, const std::string &programDirectory) const;
+    std::vector<std::string> maintenanceEntries(const PickListInfo &list,
+                                                const std::string &programDirectory) const;
     // The dialog's Ok: both copies take the entries, or the file is written at once.
     void applyMaintenance(const PickListInfo &list, std::vector<std::string> entries,
                           const std::string &programDirectory);

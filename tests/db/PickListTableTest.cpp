@@ -1,5 +1,5 @@
-#include "db/FieldTable.h"
 #include "db/PickListTable.h"
+#include "db/FieldTable.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +55,9 @@ TEST(PickListTable, CaptionPutsTheTitleWordInQuotes)
 TEST(PickListTable, BackupOrder)
 {
     const std::array<std::string_view, PickListCount> expected{
-        "PRODUCER.LST", "STAR.LST",     "DIRECT.LST", "RELEASE.LST", "RATING.LST", "CATEGORY.LST",
-        "PICTURE.LST",  "SOUND.LST",    "FORMAT.LST", "LASER.LST",   "PERSRATE.LST", "RECSPEED.LST",
-        "CONTENT.LST",  "OSCAR.LST",    "CHECKOUT.LST", "PURCH.LST", "MISC.LST"};
+        "PRODUCER.LST", "STAR.LST",  "DIRECT.LST",   "RELEASE.LST", "RATING.LST",   "CATEGORY.LST",
+        "PICTURE.LST",  "SOUND.LST", "FORMAT.LST",   "LASER.LST",   "PERSRATE.LST", "RECSPEED.LST",
+        "CONTENT.LST",  "OSCAR.LST", "CHECKOUT.LST", "PURCH.LST",   "MISC.LST"};
     EXPECT_EQ(backupListFiles(), expected);
 }
 

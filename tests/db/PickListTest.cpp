@@ -38,14 +38,12 @@ TEST_P(PickListParse, ReadsTheFileFormat)
 INSTANTIATE_TEST_SUITE_P(
     Lines, PickListParse,
     ::testing::Values(
-        ParseCase{"Empty", "", {}},
-        ParseCase{"CrLf", "Alpha\r\nBeta\r\n", {"Alpha", "Beta"}},
+        ParseCase{"Empty", "", {}}, ParseCase{"CrLf", "Alpha\r\nBeta\r\n", {"Alpha", "Beta"}},
         ParseCase{"LastLineWithoutEnd", "Alpha\r\nBeta", {"Alpha", "Beta"}},
         ParseCase{"BareCr", "Alpha\rBeta\r", {"Alpha", "Beta"}},
         ParseCase{"BareLf", "Alpha\nBeta\n", {"Alpha", "Beta"}},
         ParseCase{"BlankLinesSkipped", "\r\n   \r\nAlpha\r\n\r\n", {"Alpha"}},
-        ParseCase{"SpacesKept", "  Name \r\n", {"  Name "}},
-        ParseCase{"TabIsNotBlank", "\t\r\n", {"\t"}},
+        ParseCase{"SpacesKept", "  Name \r\n", {"  Name "}}, ParseCase{"TabIsNotBlank", "\t\r\n", {"\t"}},
         ParseCase{"EndOfFileByte", "Alpha\r\nBe\x1Ata\r\nGamma\r\n", {"Alpha", "Be"}},
         ParseCase{"LongLineCut", std::string(300, 'x') + "\r\nNext\r\n", {std::string(255, 'x'), "Next"}},
         ParseCase{"WindowsAnsiBytes", "Andr\xE9\r\n", {"Andr\xE9"}}),
@@ -115,7 +113,8 @@ TEST(PickList, UnwritableFileIsSkippedAndTheListKept)
 TEST(PickList, LoadReadsWhatAnotherEditorWrote)
 {
     TempDir dir;
-    writeFile(dir.file("SOUND.LST"), "Stereo\r\n   \r\n  Mono \r\n" + std::string(300, 'a') + "\r\nDolby\x1A");
+    writeFile(dir.file("SOUND.LST"),
+              "Stereo\r\n   \r\n  Mono \r\n" + std::string(300, 'a') + "\r\nDolby\x1A");
     PickList list;
     list.load(dir.file("SOUND.LST"));
     EXPECT_EQ(list.values(), (Values{"Stereo", "  Mono ", std::string(255, 'a'), "Dolby"}));

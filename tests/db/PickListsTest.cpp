@@ -59,7 +59,8 @@ TEST_F(PickListsTest, EditorLoadFeedsOnlyTheMarkedGridListsAndGridLoadFeedsAll)
     }
     lists.loadGridLists(home);
     for (const PickListInfo &info : pickListTable())
-        EXPECT_EQ(lists.grid().list(info.id).values(), info.hasBoxes() ? Values{std::string(info.titleWord)} : Values{})
+        EXPECT_EQ(lists.grid().list(info.id).values(),
+                  info.hasBoxes() ? Values{std::string(info.titleWord)} : Values{})
             << info.fileName;
 }
 
