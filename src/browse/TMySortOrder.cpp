@@ -17,7 +17,8 @@ namespace browse {
 
 namespace {
 
-const char *const LevelCaptions[] = {"Primary Sort", "Secondary Sort", "Third Level Sort", "Fourth Level Sort"};
+const char *const LevelCaptions[] = {"Primary Sort", "Secondary Sort", "Third Level Sort",
+                                     "Fourth Level Sort"};
 
 } // namespace
 

@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -35,7 +35,7 @@ const char *const ShowInstruction =
     "field to appear in the Viewer, then select 'No' for that field.  Double Click on the field to change "
     "between 'Yes' and 'No'.";
 
-// Display names are kept to 20 characters; the editor takes no more.
+// Display names are kept to 20 characters: the editor takes no more.
 class NameDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -438,7 +438,8 @@ void TViewConfig::OrderDefaultsClick()
 void TViewConfig::HelpButtonClick()
 {
     const std::string helpFile = (std::filesystem::path(m_state.programDirectory) / "RELLDG.HLP").string();
-    m_state.platform.helpViewer.showHelpKeyword(helpFile, ViewerConfigRules::helpKeyword(m_pages->currentIndex()));
+    m_state.platform.helpViewer.showHelpKeyword(helpFile,
+                                                ViewerConfigRules::helpKeyword(m_pages->currentIndex()));
 }
 
 bool TViewConfig::FormCloseQuery()

@@ -38,7 +38,7 @@ public:
 
     struct CloseResult {
         bool accepted = true;
-        std::string message; // refused: the duplicate-name message
+        std::string message;   // refused: the duplicate-name message
         int duplicateRow = -1; // refused: the later of the two equal names (0..39)
     };
     // Checks the names and stores the pages in the settings. Refused when two names are equal

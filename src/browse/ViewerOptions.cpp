@@ -12,16 +12,26 @@ struct PickListColumn {
 };
 
 constexpr PickListColumn PickListColumns[] = {
-    {"Category", "MyComboCategory"},     {"Rating", "MyComboRating"},
-    {"CheckName", "MyComboCheckOut"},    {"Star1", "MyComboStar1"},
-    {"Star2", "MyComboStar2"},           {"Star3", "MyComboStar3"},
-    {"Star4", "MyComboStar4"},           {"Star5", "MyComboStar5"},
-    {"Star6", "MyComboStar6"},           {"Director", "MyComboDirector"},
-    {"Picture", "MyComboPicture"},       {"Sound", "MyComboSound"},
-    {"Format", "MyComboFormat"},         {"PersonalRa", "MyComboPersRating"},
-    {"RecSpeed", "MyComboRecSpeed"},     {"Content", "MyComboContent"},
-    {"LaserForma", "MyComboLaserFormat"}, {"WherePurch", "MyComboWherePurch"},
-    {"Producer", "MyComboProducer"},     {"ReleasedBy", "MyComboReleaseBy"},
+    {"Category", "MyComboCategory"},
+    {"Rating", "MyComboRating"},
+    {"CheckName", "MyComboCheckOut"},
+    {"Star1", "MyComboStar1"},
+    {"Star2", "MyComboStar2"},
+    {"Star3", "MyComboStar3"},
+    {"Star4", "MyComboStar4"},
+    {"Star5", "MyComboStar5"},
+    {"Star6", "MyComboStar6"},
+    {"Director", "MyComboDirector"},
+    {"Picture", "MyComboPicture"},
+    {"Sound", "MyComboSound"},
+    {"Format", "MyComboFormat"},
+    {"PersonalRa", "MyComboPersRating"},
+    {"RecSpeed", "MyComboRecSpeed"},
+    {"Content", "MyComboContent"},
+    {"LaserForma", "MyComboLaserFormat"},
+    {"WherePurch", "MyComboWherePurch"},
+    {"Producer", "MyComboProducer"},
+    {"ReleasedBy", "MyComboReleaseBy"},
 };
 
 bool sameName(std::string_view a, std::string_view b)

@@ -42,10 +42,10 @@ struct ViewerOptions {
     bool rowIndicator = false;
     bool rowLines = false;
     bool columnLines = false;
-    bool editing = false; // cells edited in place; otherwise clicking selects the whole row
+    bool editing = false;        // cells edited in place; otherwise clicking selects the whole row
     settings::FontSettings font; // cells and the in-place boxes
     settings::FontSettings titleFont;
-    int cellColor = 0;  // Windows colour values
+    int cellColor = 0; // Windows colour values
     int titleColor = 0;
     std::optional<TitleAlignment> titleAlignment; // nothing: leave the grid's as it is
     std::vector<ViewerColumn> columns;            // shown fields, leftmost first
@@ -55,7 +55,8 @@ struct ViewerOptions {
 // whose order setting is j, or Title when none has it. A field already placed is not placed
 // again, and fields that ties left without a position follow at the end in field-table
 // order, so no field is lost or doubled.
-std::array<int, db::FieldCount> columnOrder(const std::array<settings::FieldSettings, db::FieldCount> &fields);
+std::array<int, db::FieldCount>
+columnOrder(const std::array<settings::FieldSettings, db::FieldCount> &fields);
 
 // A stored width outside 1..255 (only a hand-edited file has one) is read as 10, the width
 // the configuration dialog puts in its place.
