@@ -20,15 +20,15 @@ namespace {
 
 // Columns 2.. of the old tables (the first is neither checked nor converted).
 constexpr std::array<std::string_view, 28> V2Columns{
-    "Title",      "Star1",    "Star2",    "Star3",    "Star4",      "Producer",   "Director",
-    "ReleasedBy", "Year",     "RunTime",  "Rating",   "Category",   "Picture",    "Sound",
-    "Format",     "PersonalRa", "MediaNum", "RecSpeed", "CounterSta", "CounterSto", "Descriptio",
-    "Content",    "Miscellane", "KeyWords", "LaserForma", "ListPrice", "OscarNom", "OscarAward"};
+    "Title",      "Star1",      "Star2",    "Star3",      "Star4",      "Producer",   "Director",
+    "ReleasedBy", "Year",       "RunTime",  "Rating",     "Category",   "Picture",    "Sound",
+    "Format",     "PersonalRa", "MediaNum", "RecSpeed",   "CounterSta", "CounterSto", "Descriptio",
+    "Content",    "Miscellane", "KeyWords", "LaserForma", "ListPrice",  "OscarNom",   "OscarAward"};
 constexpr std::array<std::string_view, 25> V1Columns{
-    "Title",      "Star1",    "Star2",   "Star3",    "Star4",      "Producer",   "Director",
-    "ReleasedBy", "Year",     "RunTime", "Rating",   "Category",   "Picture",    "Sound",
-    "Format",     "PersonalRa", "TapeNum", "RecSpeed", "CounterSta", "CounterSto", "Descriptio",
-    "Content",    "CloseCapt", "NoiseRed", "SurroundSo"};
+    "Title",      "Star1",      "Star2",    "Star3",     "Star4",      "Producer",   "Director",
+    "ReleasedBy", "Year",       "RunTime",  "Rating",    "Category",   "Picture",    "Sound",
+    "Format",     "PersonalRa", "TapeNum",  "RecSpeed",  "CounterSta", "CounterSto", "Descriptio",
+    "Content",    "CloseCapt",  "NoiseRed", "SurroundSo"};
 
 std::span<const std::string_view> expectedColumns(bool v2)
 {
@@ -40,7 +40,8 @@ std::span<const std::string_view> expectedColumns(bool v2)
 std::string question(const char *version, const char *fileName)
 {
     return std::string("A database from a previous version (") + version +
-           ") has been detected.  Would you like to convert it now?  NOTE: After conversion the old file will "
+           ") has been detected.  Would you like to convert it now?  NOTE: After conversion the old file "
+           "will "
            "be deleted.  You may wish to make a copy of \"" +
            fileName + "\" first.";
 }
@@ -172,7 +173,8 @@ void Conversion::offer(const char *fileName, Version version)
     }
     // Kept, the file would be offered again and its videos added a second time.
     if (!fs::remove(path, ec) || ec)
-        platform::reportError(messages, "Cannot delete \"" + path + "\" after converting it: " + ec.message());
+        platform::reportError(messages,
+                              "Cannot delete \"" + path + "\" after converting it: " + ec.message());
 }
 
 void Conversion::checkForConversion()

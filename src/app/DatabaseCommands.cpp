@@ -16,26 +16,32 @@ namespace app {
 
 namespace {
 
-constexpr const char *NotOurs = "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  You "
-                                "may, however, import data from this file using the import function.";
-constexpr const char *LastNotValid = "The last database used as recorded in the INI file is not a valid ReelLedger "
-                                     "Rozira 95 file.  You will need to choose a new file.";
+constexpr const char *NotOurs =
+    "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  You "
+    "may, however, import data from this file using the import function.";
+constexpr const char *LastNotValid =
+    "The last database used as recorded in the INI file is not a valid ReelLedger "
+    "Rozira 95 file.  You will need to choose a new file.";
 constexpr const char *InvalidType = "Invalid file type selected.";
 constexpr const char *DatabaseFilter = "Database Files (*.DBF)|*.DBF";
 
-constexpr const char *PackQuestion = "Deleted items are not permanently removed from the database until packing "
-                                     "occurs.  Packing simply removes them to free up space.  Continue?";
-constexpr const char *PackFailure =
-    "Unable to pack table.  Packing requires exclusive use of the DBase File.  Make sure that the DBase File is not "
-    "in use by another program  or that no other users are running the software or that no other copies of the "
-    "software are in use.";
+constexpr const char *PackQuestion =
+    "Deleted items are not permanently removed from the database until packing "
+    "occurs.  Packing simply removes them to free up space.  Continue?";
+constexpr const char *PackFailure = "Unable to pack table.  Packing requires exclusive use of the DBase "
+                                    "File.  Make sure that the DBase File is not "
+                                    "in use by another program  or that no other users are running the "
+                                    "software or that no other copies of the "
+                                    "software are in use.";
 constexpr const char *RebuildQuestion =
-    "It is possible for your index files to become corrupted.  As a result, some items may not show up in the "
+    "It is possible for your index files to become corrupted.  As a result, some items may not show up in "
+    "the "
     "viewer or in reports.  This will rebuild your index files correctly.  Continue?";
-constexpr const char *RebuildFailure =
-    "Unable to reindex table.  Reindexing requires exclusive use of the DBase File.  Make sure that the DBase File "
-    "is not in use by another program  or that no other users are running the software or that no other copies of "
-    "the software are in use.";
+constexpr const char *RebuildFailure = "Unable to reindex table.  Reindexing requires exclusive use of the "
+                                       "DBase File.  Make sure that the DBase File "
+                                       "is not in use by another program  or that no other users are running "
+                                       "the software or that no other copies of "
+                                       "the software are in use.";
 
 platform::Button ask(platform::Messages &messages, const std::string &text, const char *caption,
                      platform::Button buttons, platform::Icon icon)
@@ -347,8 +353,7 @@ bool DatabaseCommands::openLastDatabase()
         if (current == master)
             return false;
         try {
-            if (!exists(master) &&
-                !db::makeNewDB(m_state.createTable, m_state.checkTable, messages, master))
+            if (!exists(master) && !db::makeNewDB(m_state.createTable, m_state.checkTable, messages, master))
                 return false;
             if (!checkReportingErrors(master))
                 return false;

@@ -12,7 +12,7 @@ public:
     virtual void setWindowCaption(const std::string &caption) = 0;
     virtual void setViewerOptions() = 0; // rebuild the grid over the (re)opened table
     virtual void displayCount() = 0;
-    virtual void endSearch() = 0; // DoEndSearch
+    virtual void endSearch() = 0;          // DoEndSearch
     virtual void recentFilesChanged() = 0; // SetMenuLastFiles
 };
 

@@ -35,7 +35,8 @@ std::string programDirectory(const std::string &executableDirectory, bool execut
     else if (const char *data = variable("XDG_DATA_HOME"); data && *data == '/')
         directory = (fs::path(data) / "ReelLedger").string();
     else
-        directory = (fs::path(variable("HOME") ? variable("HOME") : ".") / ".local" / "share" / "ReelLedger").string();
+        directory = (fs::path(variable("HOME") ? variable("HOME") : ".") / ".local" / "share" / "ReelLedger")
+                        .string();
     std::error_code ec;
     fs::create_directories(directory, ec);
     return withoutTrailingSeparator(fs::absolute(directory, ec).lexically_normal().string());

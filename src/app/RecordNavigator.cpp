@@ -14,11 +14,11 @@ struct ButtonInfo {
 };
 
 constexpr ButtonInfo Buttons[RecordNavigator::ButtonCount] = {
-    {"NavigatorFirst", "First record", nullptr},   {"NavigatorPrior", "Prior record", nullptr},
-    {"NavigatorNext", "Next record", nullptr},     {"NavigatorLast", "Last record", nullptr},
-    {"NavigatorInsert", "Insert record", "+"},     {"NavigatorDelete", "Delete record", "\u2212"},
-    {"NavigatorEdit", "Edit record", "\u25B2"},    {"NavigatorPost", "Post edit", "\u2713"},
-    {"NavigatorCancel", "Cancel edit", "\u2715"},  {"NavigatorRefresh", "Refresh data", "\u21BB"},
+    {"NavigatorFirst", "First record", nullptr},  {"NavigatorPrior", "Prior record", nullptr},
+    {"NavigatorNext", "Next record", nullptr},    {"NavigatorLast", "Last record", nullptr},
+    {"NavigatorInsert", "Insert record", "+"},    {"NavigatorDelete", "Delete record", "\u2212"},
+    {"NavigatorEdit", "Edit record", "\u25B2"},   {"NavigatorPost", "Post edit", "\u2713"},
+    {"NavigatorCancel", "Cancel edit", "\u2715"}, {"NavigatorRefresh", "Refresh data", "\u21BB"},
 };
 
 constexpr int NavigatorHeight = 25;

@@ -39,8 +39,8 @@ const QSet<QString> &unavailableControls()
 {
     static const QSet<QString> names{
         // Records
-        "MenuAdd", "MenuEdit", "MenuCopy", "MenuImport", "MenuExport", "AddButton", "EditButton", "CopyButton",
-        "AddSpeed", "EditSpeed", "CopySpeed", "ImportSpeed", "ExportSpeed",
+        "MenuAdd", "MenuEdit", "MenuCopy", "MenuImport", "MenuExport", "AddButton", "EditButton",
+        "CopyButton", "AddSpeed", "EditSpeed", "CopySpeed", "ImportSpeed", "ExportSpeed",
         // File
         "MenuBackup", "MenuRestore", "MenuPrint",
         // Navigate
@@ -57,11 +57,10 @@ const QSet<QString> &unavailableControls()
 // Controls browse-only mode disables for the whole run.
 const QSet<QString> &browseOnlyDisabled()
 {
-    static const QSet<QString> names{"MenuAdd",    "MenuCopy",    "MenuDelete",        "MenuBackup",
-                                     "MenuRestore", "MenuViewer", "MenuImport",        "MenuMaintain",
-                                     "MenuSearchReplace", "AddSpeed", "CopySpeed",     "ImportSpeed",
-                                     "DeleteSpeed", "ViewerSpeed", "AddButton",        "CopyButton",
-                                     "DeleteButton", "ViewerButton"};
+    static const QSet<QString> names{
+        "MenuAdd",     "MenuCopy",     "MenuDelete",        "MenuBackup", "MenuRestore",  "MenuViewer",
+        "MenuImport",  "MenuMaintain", "MenuSearchReplace", "AddSpeed",   "CopySpeed",    "ImportSpeed",
+        "DeleteSpeed", "ViewerSpeed",  "AddButton",         "CopyButton", "DeleteButton", "ViewerButton"};
     return names;
 }
 
@@ -223,7 +222,7 @@ void TMain::createControls()
     m_searchOnLabel->setObjectName("SearchOnLabel");
     m_viewerLabel = new QLabel(m_client);
     m_viewerLabel->setObjectName("ViewerLabel");
-    for (QLabel *bold : {m_searchOnLabel, m_viewerLabel}) {
+    for (QLabel *bold : {m_searchOnLabel, m_viewerLabel, m_countLabel}) {
         QFont f = bold->font();
         f.setBold(true);
         bold->setFont(f);
@@ -231,7 +230,6 @@ void TMain::createControls()
     QFont big = m_viewerLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     m_viewerLabel->setFont(big);
-    m_countLabel->setFont(big);
 
     m_grid = new QTableView(m_client);
     m_grid->setObjectName("ViewerGrid");
@@ -242,6 +240,7 @@ void TMain::createControls()
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->setMinimumWidth(14); // the row indicator column
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->horizontalHeader()->setHighlightSections(false);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -380,7 +379,8 @@ void TMain::createMenus()
         action(c.itemName)->setCheckable(true);
 
     QMenu *tools = topMenu("ToolsMenu", "&Tools");
-    addItem(tools, "MenuSearchReplace", "&Search and Replace", ctrl(Qt::Key_F), [this] { DoSearchReplace(); });
+    addItem(tools, "MenuSearchReplace", "&Search and Replace", ctrl(Qt::Key_F),
+            [this] { DoSearchReplace(); });
     addItem(tools, "MenuRebuild", "&Rebuild Indexes", {}, [this] { MenuRebuildClick(); });
     addItem(tools, "MenuPack", "&Pack Database", {}, [this] { MenuPackClick(); });
 
@@ -399,7 +399,8 @@ void TMain::FormCreate(const QStringList &arguments)
     setWindowTitle(ProgramCaption);
     m_viewerLabel->setText("Video Viewer");
     m_viewerLabel->adjustSize();
-    m_state.programDirectory = app::programDirectory(platform::fromQString(QCoreApplication::applicationDirPath()));
+    m_state.programDirectory =
+        app::programDirectory(platform::fromQString(QCoreApplication::applicationDirPath()));
     m_state.startDirectory = app::startDirectory();
     m_viewerLabel->move(app::centredLeft(m_client->width(), m_viewerLabel->width()), m_viewerLabel->y());
     createFonts();
@@ -460,8 +461,8 @@ void TMain::checkFormatItems()
 
 void TMain::applyWindowSize()
 {
-    const app::WindowSizeChoice choice = app::windowSizeFactor(
-        m_state.settings.windowSize, {m_state.screenWidth, m_state.screenHeight});
+    const app::WindowSizeChoice choice =
+        app::windowSizeFactor(m_state.settings.windowSize, {m_state.screenWidth, m_state.screenHeight});
     m_state.sizeFactor = choice.factor;
     action("N640x480")->setChecked(choice.size == 640);
     action("N800x600")->setChecked(choice.size == 800);
@@ -544,9 +545,11 @@ void TMain::FormResize()
         m_viewerBevel->setGeometry(layout->viewerBevel.left, layout->viewerBevel.top, cw - 6,
                                    layout->viewerBevel.height);
         m_viewerLabel->move(m_viewerLabel->x(), layout->viewerLabelTop);
-        m_grid->setGeometry(layout->viewerGrid.left, layout->viewerGrid.top, cw - 14, layout->viewerGrid.height);
+        m_grid->setGeometry(layout->viewerGrid.left, layout->viewerGrid.top, cw - 14,
+                            layout->viewerGrid.height);
         if (m_state.settings.buttonBar != 2)
-            m_navigator->setGeometryFor(layout->navigator.left, layout->navigator.top, layout->navigator.width);
+            m_navigator->setGeometryFor(layout->navigator.left, layout->navigator.top,
+                                        layout->navigator.width);
     } else {
         m_viewerBevel->resize(cw - 6, m_viewerBevel->height());
         m_grid->resize(cw - 14, m_grid->height());
@@ -720,9 +723,8 @@ void TMain::moveToRow(int row)
     if (m_model->rowCount() == 0)
         return;
     row = std::clamp(row, 0, m_model->rowCount() - 1);
-    const int column = m_grid->currentIndex().isValid()
-                           ? m_grid->currentIndex().column()
-                           : m_grid->horizontalHeader()->logicalIndex(0);
+    const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column()
+                                                        : m_grid->horizontalHeader()->logicalIndex(0);
     m_grid->setCurrentIndex(m_model->index(row, column));
     m_grid->scrollTo(m_model->index(row, column));
 }

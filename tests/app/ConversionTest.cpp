@@ -12,18 +12,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> V2Names{"ID",         "TITLE",      "STAR1",      "STAR2",      "STAR3",
-                                       "STAR4",      "PRODUCER",   "DIRECTOR",   "RELEASEDBY", "YEAR",
-                                       "RUNTIME",    "RATING",     "CATEGORY",   "PICTURE",    "SOUND",
-                                       "FORMAT",     "PERSONALRA", "MEDIANUM",   "RECSPEED",   "COUNTERSTA",
-                                       "COUNTERSTO", "DESCRIPTIO", "CONTENT",    "MISCELLANE", "KEYWORDS",
-                                       "LASERFORMA", "LISTPRICE",  "OSCARNOM",   "OSCARAWARD"};
-const std::vector<std::string> V1Names{"ID",         "TITLE",      "STAR1",      "STAR2",    "STAR3",
-                                       "STAR4",      "PRODUCER",   "DIRECTOR",   "RELEASEDBY", "YEAR",
-                                       "RUNTIME",    "RATING",     "CATEGORY",   "PICTURE",  "SOUND",
-                                       "FORMAT",     "PERSONALRA", "TAPENUM",    "RECSPEED", "COUNTERSTA",
-                                       "COUNTERSTO", "DESCRIPTIO", "CONTENT",    "CLOSECAPT", "NOISERED",
-                                       "SURROUNDSO"};
+const std::vector<std::string> V2Names{"ID",         "TITLE",      "STAR1",    "STAR2",      "STAR3",
+                                       "STAR4",      "PRODUCER",   "DIRECTOR", "RELEASEDBY", "YEAR",
+                                       "RUNTIME",    "RATING",     "CATEGORY", "PICTURE",    "SOUND",
+                                       "FORMAT",     "PERSONALRA", "MEDIANUM", "RECSPEED",   "COUNTERSTA",
+                                       "COUNTERSTO", "DESCRIPTIO", "CONTENT",  "MISCELLANE", "KEYWORDS",
+                                       "LASERFORMA", "LISTPRICE",  "OSCARNOM", "OSCARAWARD"};
+const std::vector<std::string> V1Names{
+    "ID",         "TITLE",      "STAR1",      "STAR2",    "STAR3",     "STAR4",      "PRODUCER",
+    "DIRECTOR",   "RELEASEDBY", "YEAR",       "RUNTIME",  "RATING",    "CATEGORY",   "PICTURE",
+    "SOUND",      "FORMAT",     "PERSONALRA", "TAPENUM",  "RECSPEED",  "COUNTERSTA", "COUNTERSTO",
+    "DESCRIPTIO", "CONTENT",    "CLOSECAPT",  "NOISERED", "SURROUNDSO"};
 
 db::ColumnList oldColumns(const std::vector<std::string> &names)
 {
@@ -69,14 +68,16 @@ std::vector<std::string> oldRow(const std::vector<std::string> &names, const std
 std::string v2Question()
 {
     return "A database from a previous version (2.X) has been detected.  Would you like to convert it now?  "
-           "NOTE: After conversion the old file will be deleted.  You may wish to make a copy of \"R2EZO.DBF\" "
+           "NOTE: After conversion the old file will be deleted.  You may wish to make a copy of "
+           "\"R2EZO.DBF\" "
            "first.";
 }
 
 std::string v1Question()
 {
     return "A database from a previous version (1.X) has been detected.  Would you like to convert it now?  "
-           "NOTE: After conversion the old file will be deleted.  You may wish to make a copy of \"DAZO.DBF\" "
+           "NOTE: After conversion the old file will be deleted.  You may wish to make a copy of "
+           "\"DAZO.DBF\" "
            "first.";
 }
 

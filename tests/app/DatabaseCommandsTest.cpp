@@ -14,19 +14,24 @@ using B = platform::Button;
 
 namespace {
 
-constexpr const char *NotOurs = "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  "
-                                "You may, however, import data from this file using the import function.";
-constexpr const char *PackQuestion = "Deleted items are not permanently removed from the database until packing "
-                                     "occurs.  Packing simply removes them to free up space.  Continue?";
-constexpr const char *PackFailure =
-    "Unable to pack table.  Packing requires exclusive use of the DBase File.  Make sure that the DBase File is "
-    "not in use by another program  or that no other users are running the software or that no other copies of "
-    "the software are in use.";
+constexpr const char *NotOurs =
+    "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  "
+    "You may, however, import data from this file using the import function.";
+constexpr const char *PackQuestion =
+    "Deleted items are not permanently removed from the database until packing "
+    "occurs.  Packing simply removes them to free up space.  Continue?";
+constexpr const char *PackFailure = "Unable to pack table.  Packing requires exclusive use of the DBase "
+                                    "File.  Make sure that the DBase File is "
+                                    "not in use by another program  or that no other users are running the "
+                                    "software or that no other copies of "
+                                    "the software are in use.";
 constexpr const char *RebuildQuestion =
-    "It is possible for your index files to become corrupted.  As a result, some items may not show up in the "
+    "It is possible for your index files to become corrupted.  As a result, some items may not show up in "
+    "the "
     "viewer or in reports.  This will rebuild your index files correctly.  Continue?";
 constexpr const char *RebuildFailure =
-    "Unable to reindex table.  Reindexing requires exclusive use of the DBase File.  Make sure that the DBase "
+    "Unable to reindex table.  Reindexing requires exclusive use of the DBase File.  Make sure that the "
+    "DBase "
     "File is not in use by another program  or that no other users are running the software or that no other "
     "copies of the software are in use.";
 
@@ -115,15 +120,19 @@ TEST_F(DatabaseCommandsTest, RefusedChoicesLeaveEverythingAsItWas)
     }
 }
 
-TEST_F(DatabaseCommandsTest, LowerCaseExtensionPasses)
+TEST_F(DatabaseCommandsTest, LowerCaseExtensionAndDottedNamesPass)
 {
-    const std::string lower = homeFile("small.dbf");
+    // The caption names the file up to its first dot; the files used are the ones chosen.
+    const std::string lower = homeFile("small.set.dbf");
     makeVideoDatabase(lower, {"x"});
     m_scripted.answerFile(lower);
     m_main->DoOpen();
     EXPECT_TRUE(messageTexts().empty());
     EXPECT_EQ(m_main->windowTitle(), "ReelLedger Rozira 95 (small)");
     EXPECT_EQ(countLabel(), "1");
+    EXPECT_EQ(m_state->table.path(), lower);
+    EXPECT_EQ(m_state->productionIndexPath, homeFile("small.set.mdx"));
+    EXPECT_TRUE(std::filesystem::exists(homeFile("small.set.mdx")));
 }
 
 TEST_F(DatabaseCommandsTest, OpenWhileAnotherProcessHoldsTheFileExclusively)
@@ -186,9 +195,10 @@ TEST_F(DatabaseCommandsTest, NewOverTheOpenDatabaseIsRefused)
 {
     m_scripted.answerFile(master());
     m_main->DoNew();
-    EXPECT_EQ(messageTexts(), (std::vector<std::string>{"The table \"" + master() +
-                                                        "\" is currently in use by another program.  New table "
-                                                        "creation will be aborted."}));
+    EXPECT_EQ(messageTexts(),
+              (std::vector<std::string>{"The table \"" + master() +
+                                        "\" is currently in use by another program.  New table "
+                                        "creation will be aborted."}));
     expectStillOnMaster();
     EXPECT_EQ(titlesOf(master()).size(), 3u);
 }

@@ -94,14 +94,23 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts)
 
 TEST_F(MainWindowTest, SpeedButtonsInOrderWithTheirHints)
 {
-    const std::pair<const char *, const char *> speeds[] = {
-        {"NewSpeed", "New Database"},     {"OpenSpeed", "Open Database"},     {"AddSpeed", "Add Record"},
-        {"EditSpeed", "Edit Record"},     {"CopySpeed", "Copy Record"},       {"DeleteSpeed", "Delete Record"},
-        {"ImportSpeed", "Import Records"}, {"ExportSpeed", "Export Records"}, {"SearchSpeed", "Search Records"},
-        {"EndSearchSpeed", "End Search"}, {"LocateSpeed", "Locate Record"},
-        {"LocateNextSpeed", "Locate Next Record"}, {"ReportSpeed", "Reports"},
-        {"ViewerSpeed", "Viewer Configuration"},   {"ColorSpeed", "Color Setup"},
-        {"SpeedSetOrder", "Set Sorting Order"},    {"HelpSpeed", "Help"}};
+    const std::pair<const char *, const char *> speeds[] = {{"NewSpeed", "New Database"},
+                                                            {"OpenSpeed", "Open Database"},
+                                                            {"AddSpeed", "Add Record"},
+                                                            {"EditSpeed", "Edit Record"},
+                                                            {"CopySpeed", "Copy Record"},
+                                                            {"DeleteSpeed", "Delete Record"},
+                                                            {"ImportSpeed", "Import Records"},
+                                                            {"ExportSpeed", "Export Records"},
+                                                            {"SearchSpeed", "Search Records"},
+                                                            {"EndSearchSpeed", "End Search"},
+                                                            {"LocateSpeed", "Locate Record"},
+                                                            {"LocateNextSpeed", "Locate Next Record"},
+                                                            {"ReportSpeed", "Reports"},
+                                                            {"ViewerSpeed", "Viewer Configuration"},
+                                                            {"ColorSpeed", "Color Setup"},
+                                                            {"SpeedSetOrder", "Set Sorting Order"},
+                                                            {"HelpSpeed", "Help"}};
     const int lefts[] = {0, 24, 52, 76, 100, 124, 148, 172, 200, 224, 248, 272, 296, 320, 344, 368, 396};
     auto *panel = m_main->findChild<QWidget *>("SpeedPanel");
     ASSERT_TRUE(panel);
@@ -114,9 +123,9 @@ TEST_F(MainWindowTest, SpeedButtonsInOrderWithTheirHints)
         EXPECT_EQ(b->geometry(), QRect(lefts[i], 2, 25, 25)) << speeds[i].first;
     }
     const std::pair<const char *, const char *> lettered[] = {
-        {"AddButton", "&Add"},       {"EditButton", "&Edit"},         {"CopyButton", "&Copy"},
-        {"DeleteButton", "&Delete"}, {"SearchButton", "&Search"},     {"EndSearchButton", "E&nd Srch"},
-        {"ReportButton", "&Reports"}, {"ViewerButton", "&Viewer"},    {"HelpButton", "He&lp"},
+        {"AddButton", "&Add"},        {"EditButton", "&Edit"},     {"CopyButton", "&Copy"},
+        {"DeleteButton", "&Delete"},  {"SearchButton", "&Search"}, {"EndSearchButton", "E&nd Srch"},
+        {"ReportButton", "&Reports"}, {"ViewerButton", "&Viewer"}, {"HelpButton", "He&lp"},
         {"ButtonExit", "E&xit"}};
     for (const auto &[name, caption] : lettered)
         EXPECT_EQ(m_main->findChild<QPushButton *>(name)->text().toStdString(), caption) << name;
@@ -202,7 +211,8 @@ TEST_F(MainWindowTest, DeleteAsksAndRecountsEitherWay)
     EXPECT_EQ(m_main->viewerModel().rowCount(), 2);
     std::vector<std::string> titles;
     for (int r = 0; r < 2; ++r)
-        titles.push_back(m_main->viewerModel().data(m_main->viewerModel().index(r, 0)).toString().toStdString());
+        titles.push_back(
+            m_main->viewerModel().data(m_main->viewerModel().index(r, 0)).toString().toStdString());
     EXPECT_EQ(titles, (std::vector<std::string>{"Alpha", "Charlie"}));
     EXPECT_EQ(m_state->table.physicalRecordCount(), 3u); // marked, not removed
     EXPECT_TRUE(m_scripted.unexpectedCalls().empty());
@@ -214,9 +224,9 @@ TEST_F(MainWindowTest, NavigatorMovesThroughTheGridRows)
     const struct {
         app::RecordNavigator::Button button;
         const char *title;
-    } steps[] = {{app::RecordNavigator::Last, "Charlie"},  {app::RecordNavigator::Next, "Charlie"},
-                 {app::RecordNavigator::Prior, "Bravo"},   {app::RecordNavigator::First, "Alpha"},
-                 {app::RecordNavigator::Prior, "Alpha"},   {app::RecordNavigator::Next, "Bravo"}};
+    } steps[] = {{app::RecordNavigator::Last, "Charlie"}, {app::RecordNavigator::Next, "Charlie"},
+                 {app::RecordNavigator::Prior, "Bravo"},  {app::RecordNavigator::First, "Alpha"},
+                 {app::RecordNavigator::Prior, "Alpha"},  {app::RecordNavigator::Next, "Bravo"}};
     for (const auto &s : steps) {
         navigator->button(s.button)->click();
         EXPECT_EQ(currentTitle(), s.title);

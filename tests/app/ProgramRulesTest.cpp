@@ -1,4 +1,5 @@
 #include "app/Conversion.h"
+#include "app/DatabaseCommands.h"
 #include "app/MainLayout.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
@@ -17,9 +18,9 @@ TEST(BrowseSwitch, OnlyTheWholeWordInAnyCase)
     const struct {
         const char *argument;
         bool browse;
-    } cases[] = {{"/BROWSE", true}, {"/browse", true},  {"/Browse", true}, {"/BROWSEX", false},
-                 {"/B", false},     {"", false},        {"BROWSE", false}, {"/BROWSE ", false},
-                 {"/BROWSE                             x", false}};
+    } cases[] = {{"/BROWSE", true},   {"/browse", true},   {"/Browse", true},
+                 {"/BROWSEX", false}, {"/B", false},       {"", false},
+                 {"BROWSE", false},   {"/BROWSE ", false}, {"/BROWSE                             x", false}};
     for (const auto &c : cases)
         EXPECT_EQ(app::isBrowseSwitch(c.argument), c.browse) << c.argument;
 }
@@ -56,10 +57,10 @@ TEST(RecentFiles, TheDatabaseLeftComesFirstAndTheOneOpenedIsTakenOut)
         {{"X1", "X2", "X3", "X4", "X5"}, "A", "B", {"A", "X1", "X2", "X3", "X4"}},
         {{"X1", "X2", "X3", "X4", "B"}, "A", "B", {"A", "X1", "X2", "X3", "X4"}},
         {{"B", "X2", "B", "", ""}, "A", "B", {"A", "X2", "B", "", ""}},
-        {{"b", "X2", "", "", ""}, "A", "B", {"A", "b", "X2", "", ""}},       // case counts
-        {{"A", "X2", "", "", ""}, "A", "A", {"A", "X2", "", "", ""}},       // reopening the same
-        {{"A", "X2", "", "", ""}, "A", "C", {"A", "A", "X2", "", ""}},      // left is not searched
-        {{"X1", "", "", "", ""}, "", "C", {"", "X1", "", "", ""}},          // nothing left
+        {{"b", "X2", "", "", ""}, "A", "B", {"A", "b", "X2", "", ""}}, // case counts
+        {{"A", "X2", "", "", ""}, "A", "A", {"A", "X2", "", "", ""}},  // reopening the same
+        {{"A", "X2", "", "", ""}, "A", "C", {"A", "A", "X2", "", ""}}, // left is not searched
+        {{"X1", "", "", "", ""}, "", "C", {"", "X1", "", "", ""}},     // nothing left
     };
     for (const auto &c : cases) {
         L entries = c.before;
@@ -76,11 +77,10 @@ TEST(WindowSize, FactorForTheStoredSizeWhenTheScreenHoldsIt)
         platform::ScreenSize screen;
         app::WindowSizeChoice choice;
     } cases[] = {
-        {640, {640, 480}, {640, 1.0}},      {800, {800, 600}, {800, 1.25}},
-        {800, {799, 600}, {640, 1.0}},      {1024, {800, 600}, {640, 1.0}},
-        {1024, {1024, 768}, {1024, 1.6}},   {1024, {1024, 767}, {640, 1.0}},
-        {1280, {1920, 1080}, {1280, 2.0}},  {1280, {1280, 1023}, {640, 1.0}},
-        {900, {1920, 1080}, {640, 1.0}},    {0, {1920, 1080}, {640, 1.0}},
+        {640, {640, 480}, {640, 1.0}},     {800, {800, 600}, {800, 1.25}},   {800, {799, 600}, {640, 1.0}},
+        {1024, {800, 600}, {640, 1.0}},    {1024, {1024, 768}, {1024, 1.6}}, {1024, {1024, 767}, {640, 1.0}},
+        {1280, {1920, 1080}, {1280, 2.0}}, {1280, {1280, 1023}, {640, 1.0}}, {900, {1920, 1080}, {640, 1.0}},
+        {0, {1920, 1080}, {640, 1.0}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(app::windowSizeFactor(c.stored, c.screen), c.choice) << c.stored;
@@ -92,9 +92,9 @@ TEST(DateFormats, NumbersOneToTwelveAndNothingElse)
     const struct {
         int number;
         const char *shown;
-    } cases[] = {{1, "3/5/24"},   {2, "3-5-24"},     {3, "3.5.24"},     {4, "5/3/24"},
-                 {5, "5-3-24"},   {6, "5.3.24"},     {7, "3/5/2024"},   {8, "3-5-2024"},
-                 {9, "3.5.2024"}, {10, "5/3/2024"},  {11, "5-3-2024"},  {12, "5.3.2024"}};
+    } cases[] = {{1, "3/5/24"},   {2, "3-5-24"},    {3, "3.5.24"},    {4, "5/3/24"},
+                 {5, "5-3-24"},   {6, "5.3.24"},    {7, "3/5/2024"},  {8, "3-5-2024"},
+                 {9, "3.5.2024"}, {10, "5/3/2024"}, {11, "5-3-2024"}, {12, "5.3.2024"}};
     for (const auto &c : cases) {
         const auto format = app::dateFormatFor(c.number);
         ASSERT_TRUE(format) << c.number;
@@ -193,6 +193,14 @@ TEST(ProgramDirectory, HomeVariableThenExecutableFolderThenUserDataFolder)
     EXPECT_EQ(app::programDirectory(exe.path().string(), false),
               (user.path() / ".local" / "share" / "ReelLedger").string());
     setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(DatabaseNames, TableNameIsTheFileNameUpToItsFirstDot)
+{
+    EXPECT_EQ(app::tableNameOf("/data/FILMS.DBF"), "FILMS");
+    EXPECT_EQ(app::tableNameOf("/data/my.films.dbf"), "my");
+    EXPECT_EQ(app::tableNameOf("/da.ta/FILMS"), "FILMS");
+    EXPECT_EQ(app::databaseCaption("MASTER"), "ReelLedger Rozira 95 (MASTER)");
 }
 
 TEST(ConversionRules, MiscellaneousNotesFromTheThreeOldFlags)

@@ -20,8 +20,9 @@ using Kind = platform::ScriptedPlatform::Kind;
 
 namespace {
 
-constexpr const char *NotOurs = "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  "
-                                "You may, however, import data from this file using the import function.";
+constexpr const char *NotOurs =
+    "This DBase file was not created with ReelLedger Rozira 95.  It cannot be opened.  "
+    "You may, however, import data from this file using the import function.";
 constexpr const char *LastNotValid = "The last database used as recorded in the INI file is not a valid "
                                      "ReelLedger Rozira 95 file.  You will need to choose a new file.";
 
@@ -53,7 +54,8 @@ TEST_F(StartUpTest, FirstRunCreatesAndOpensMaster)
     EXPECT_EQ(main.findChild<QLabel *>("ViewerLabel")->text(), "Video Viewer");
     EXPECT_FALSE(main.findChild<QLabel *>("SearchOnLabel")->isVisible());
     EXPECT_FALSE(visibleItem(main, "MenuExitSep"));
-    for (const char *item : {"MenuLastFile1", "MenuLastFile2", "MenuLastFile3", "MenuLastFile4", "MenuLastFile5"})
+    for (const char *item :
+         {"MenuLastFile1", "MenuLastFile2", "MenuLastFile3", "MenuLastFile4", "MenuLastFile5"})
         EXPECT_FALSE(visibleItem(main, item)) << item;
     // Speed buttons by default.
     EXPECT_TRUE(main.findChild<QWidget *>("SpeedPanel")->isVisible());
@@ -199,6 +201,23 @@ TEST_F(StartUpTest, ProgramEndsWhenNeitherTheRecordedFileNorMasterCanBeUsed)
     EXPECT_FALSE(fs::exists(settingsFile()));
 }
 
+TEST_F(StartUpTest, ProgramEndsWhenMasterCannotBeCreated)
+{
+    // A program directory that cannot exist: a plain file stands where its parent should be.
+    const std::string blocker = homeFile("blocker");
+    std::ofstream(blocker) << "x";
+    setenv("RELLDG_HOME", (blocker + "/home").c_str(), 1);
+    TMain &main = start();
+    EXPECT_FALSE(main.started());
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("MASTER.DBF"), std::string::npos);
+    EXPECT_EQ(messageCaptions()[0], "Error");
+    EXPECT_FALSE(m_state->table.isOpen());
+    main.close();
+    EXPECT_FALSE(fs::exists(settingsFile()));
+}
+
 TEST_F(StartUpTest, UnreadableLastDatabaseReportsTheEngineErrorThenAsks)
 {
     const std::string junk = homeFile("JUNK.DBF");
@@ -238,8 +257,8 @@ TEST_F(StartUpTest, BrowseSwitchInAnyCaseOnly)
     const struct {
         QStringList arguments;
         bool browse;
-    } cases[] = {{{"/BROWSE"}, true}, {{"/browse"}, true}, {{"/BROWSEX"}, false}, {{"/B"}, false},
-                 {{}, false},         {{"x", "/BROWSE"}, false}};
+    } cases[] = {{{"/BROWSE"}, true}, {{"/browse"}, true}, {{"/BROWSEX"}, false},
+                 {{"/B"}, false},     {{}, false},         {{"x", "/BROWSE"}, false}};
     for (const auto &c : cases) {
         writeSettings("[Misc]\nButton Bar=2\n[Grid Options]\nField Editing=Yes\n");
         app::ProgramState state(m_services);
@@ -249,7 +268,8 @@ TEST_F(StartUpTest, BrowseSwitchInAnyCaseOnly)
         EXPECT_EQ(state.browseOnly, c.browse) << label.toStdString();
         EXPECT_EQ(main->findChild<QAction *>("MenuDelete")->isEnabled(), !c.browse);
         EXPECT_EQ(main->findChild<QAction *>("MenuMaintain")->isEnabled(), false); // not built, or browse
-        EXPECT_EQ(main->findChild<QToolButton *>("DeleteSpeed")->isEnabledTo(main->findChild<QWidget *>("SpeedPanel")),
+        EXPECT_EQ(main->findChild<QToolButton *>("DeleteSpeed")
+                      ->isEnabledTo(main->findChild<QWidget *>("SpeedPanel")),
                   !c.browse);
         EXPECT_EQ(main->findChild<QPushButton *>("DeleteButton")->isEnabled(), !c.browse);
         EXPECT_TRUE(main->findChild<QPushButton *>("DeleteButton")->isVisible());

@@ -147,7 +147,9 @@ TEST_F(VideoTableModelTest, ManyRowsAreReadThroughTheBlockCache)
     ASSERT_EQ(model.rowCount(), 3003);
     // Far apart and back again, past the cache's capacity.
     for (int row : {3002, 0, 1500, 2999, 64, 63, 3002})
-        EXPECT_EQ(text(model, row, 0), row < 3 ? QString() + (row == 0 ? "Zulu" : row == 1 ? "alpha" : "Mike")
+        EXPECT_EQ(text(model, row, 0), row < 3 ? QString() + (row == 0   ? "Zulu"
+                                                              : row == 1 ? "alpha"
+                                                                         : "Mike")
                                                : "T" + QString::number(row - 3))
             << row;
     for (int row = 0; row < 3003; row += 50)
