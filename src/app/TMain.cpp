@@ -5,9 +5,9 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
-#include "app/SortExpression.h"
-#include "app/ViewerColumns.h"
+#include "browse/SortExpression.h"
 #include "browse/VideoTableModel.h"
+#include "browse/ViewerOptions.h"
 #include "db/DatabaseError.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
@@ -409,7 +409,7 @@ void TMain::FormCreate(const QStringList &arguments)
     const settings::Bounds &bounds = m_state.settings.mainWindow;
     move(bounds.left, bounds.top);
     resize(bounds.width, bounds.height);
-    m_state.sortExpression = app::buildSortString(m_state.settings.sortOrder);
+    m_state.sortExpression = browse::BuildSortString(m_state.settings.sortOrder);
     applyDateFormat();
     checkFormatItems();
 
@@ -672,36 +672,70 @@ void TMain::DoLastFiles(const std::string &left, const std::string &opened)
     SetMenuLastFiles();
 }
 
+namespace {
+
+QColor windowsColor(int value)
+{
+    return QColor(platform::redOf(value), platform::greenOf(value), platform::blueOf(value));
+}
+
+QFont fontOf(const settings::FontSettings &f, const QFont &base)
+{
+    QFont font = base;
+    font.setFamily(platform::toQString(f.name));
+    if (f.size > 0)
+        font.setPointSize(f.size);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    return font;
+}
+
+} // namespace
+
 void TMain::SetViewerOptions()
 {
-    const settings::Settings &s = m_state.settings;
-    const settings::GridSettings &g = s.grid;
+    const browse::ViewerOptions options = browse::viewerOptions(m_state.settings, m_state.browseOnly);
     QHeaderView *header = m_grid->horizontalHeader();
-    header->setVisible(g.showTitles);
-    m_grid->verticalHeader()->setVisible(g.rowIndicator);
-    m_grid->setShowGrid(g.columnLines || g.rowLines);
-    if (g.fieldEditing && !m_state.browseOnly) {
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    } else {
-        m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
+    header->setVisible(options.showTitles);
+    m_grid->verticalHeader()->setVisible(options.rowIndicator);
+    m_grid->setShowGrid(options.columnLines || options.rowLines);
+    m_grid->setSelectionBehavior(options.editing ? QAbstractItemView::SelectItems
+                                                 : QAbstractItemView::SelectRows);
     // Editing in place comes with the grid's in-place editors.
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (g.titleAlignment >= 1 && g.titleAlignment <= 3) {
-        const Qt::Alignment align[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-        header->setDefaultAlignment(align[g.titleAlignment - 1] | Qt::AlignVCenter);
+    if (options.titleAlignment) {
+        const Qt::Alignment align = *options.titleAlignment == browse::TitleAlignment::Left ? Qt::AlignLeft
+                                    : *options.titleAlignment == browse::TitleAlignment::Right
+                                        ? Qt::AlignRight
+                                        : Qt::AlignHCenter;
+        header->setDefaultAlignment(align | Qt::AlignVCenter);
     }
+    m_grid->setFont(fontOf(options.font, font()));
+    header->setFont(fontOf(options.titleFont, font()));
+    QPalette cells = m_grid->palette();
+    cells.setColor(QPalette::Base, windowsColor(options.cellColor));
+    cells.setColor(QPalette::Text, windowsColor(options.font.color));
+    m_grid->setPalette(cells);
+    QPalette titles = header->palette();
+    titles.setColor(QPalette::Button, windowsColor(options.titleColor));
+    titles.setColor(QPalette::Window, windowsColor(options.titleColor));
+    titles.setColor(QPalette::ButtonText, windowsColor(options.titleFont.color));
+    header->setPalette(titles);
+    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 6);
 
     m_model->reload();
     m_model->refreshHeaders();
-    const app::ViewerColumns columns = app::viewerColumns(s);
-    const int charWidth = m_grid->fontMetrics().averageCharWidth();
-    for (int visual = 0; visual < db::FieldCount; ++visual) {
-        const int field = columns.sequence[static_cast<size_t>(visual)];
-        const int logical = field - 1;
-        header->moveSection(header->visualIndex(logical), visual);
-        m_grid->setColumnHidden(logical, !columns.shown[static_cast<size_t>(logical)]);
-        m_grid->setColumnWidth(logical, columns.width[static_cast<size_t>(logical)] * charWidth + 8);
+    for (int column = 0; column < db::FieldCount; ++column)
+        m_grid->setColumnHidden(column, true);
+    const int charWidth = QFontMetrics(m_grid->font()).averageCharWidth();
+    int visual = 0;
+    for (const browse::ViewerColumn &column : options.columns) {
+        const int logical = column.field - 1;
+        m_grid->setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+        m_grid->setColumnWidth(logical, column.width * charWidth + 8);
     }
     selectTableRecord();
 }

@@ -4,14 +4,11 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
-#include "app/SortExpression.h"
-#include "app/ViewerColumns.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <numeric>
 
 TEST(BrowseSwitch, OnlyTheWholeWordInAnyCase)
 {
@@ -23,24 +20,6 @@ TEST(BrowseSwitch, OnlyTheWholeWordInAnyCase)
                  {"BROWSE", false},   {"/BROWSE ", false}, {"/BROWSE                             x", false}};
     for (const auto &c : cases)
         EXPECT_EQ(app::isBrowseSwitch(c.argument), c.browse) << c.argument;
-}
-
-TEST(SortExpression, OneTermPerChosenLevelByFieldKind)
-{
-    const struct {
-        std::array<int, 4> order;
-        const char *expression;
-    } cases[] = {
-        {{2, 0, 0, 0}, "Upper(Left(Star1,20))"},
-        {{1, 11, 0, 0}, "Upper(Left(Title,20))+STR(Year,8,0)"},
-        {{0, 11, 0, 0}, "STR(Year,8,0)"},
-        {{0, 0, 0, 0}, ""},
-        {{28, 32, 0, 18}, "STR(ListPrice,12,2)+DTOS(CheckDate)+Upper(Left(PersonalRa,20))"},
-        {{12, 12, 0, 0}, "STR(RunTime,8,0)+STR(RunTime,8,0)"},
-        {{41, -1, 0, 0}, ""},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(app::buildSortString(c.order), c.expression);
 }
 
 TEST(RecentFiles, TheDatabaseLeftComesFirstAndTheOneOpenedIsTakenOut)
@@ -134,42 +113,6 @@ TEST(MainLayout, EachButtonBarPlacesTheControls)
     for (int bar : {0, 4, -1})
         EXPECT_FALSE(app::mainLayout(bar, 640, 480));
     EXPECT_EQ(app::centredLeft(631, 100), 265);
-}
-
-TEST(ViewerColumns, FieldsInTheirOrderPositionsWithHiddenOnesLeftOut)
-{
-    settings::Settings s;
-    auto shownSequence = [](const app::ViewerColumns &c) {
-        std::vector<int> fields;
-        for (int f : c.sequence)
-            if (c.shown[static_cast<size_t>(f - 1)])
-                fields.push_back(f);
-        return fields;
-    };
-    std::vector<int> all(40);
-    std::iota(all.begin(), all.end(), 1);
-    EXPECT_EQ(shownSequence(app::viewerColumns(s)), all);
-
-    // Year first, Title second; Star1 hidden; widths carried.
-    s.fields[10].order = 1;
-    s.fields[0].order = 2;
-    s.fields[1].order = 11;
-    s.fields[1].shown = false;
-    s.fields[10].width = 4;
-    const app::ViewerColumns c = app::viewerColumns(s);
-    const std::vector<int> shown = shownSequence(c);
-    ASSERT_EQ(shown.size(), 39u);
-    EXPECT_EQ(shown[0], 11);
-    EXPECT_EQ(shown[1], 1);
-    EXPECT_EQ(shown[2], 3);
-    EXPECT_FALSE(c.shown[1]);
-    EXPECT_EQ(c.width[10], 4);
-    EXPECT_EQ(c.width[0], 15);
-
-    // Every display flag off: no data column.
-    for (auto &f : s.fields)
-        f.shown = false;
-    EXPECT_TRUE(shownSequence(app::viewerColumns(s)).empty());
 }
 
 TEST(ProgramDirectory, HomeVariableThenExecutableFolderThenUserDataFolder)

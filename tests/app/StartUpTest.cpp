@@ -7,9 +7,11 @@
 #include "settings/SettingKeys.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include <filesystem>
@@ -130,6 +132,25 @@ TEST_F(StartUpTest, SettingsWrittenAtCloseHoldEveryKeyAndAreReadBackTheSame)
     auto again = startAnother(next);
     ASSERT_TRUE(again->started());
     EXPECT_EQ(next.settings, m_state->settings);
+}
+
+TEST_F(StartUpTest, GridShowsTheConfiguredColumns)
+{
+    makeVideoDatabase(master(), {"Solo"});
+    writeSettings("[Display Fields]\nStar1=No\n[Field Order]\nYear=1\nTitle=2\nStar1=11\n"
+                  "[Field Names]\nTitle=Film\n[Grid Options]\nRow Indicator=No\n");
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    auto *grid = main.findChild<QTableView *>("ViewerGrid");
+    QHeaderView *header = grid->horizontalHeader();
+    EXPECT_EQ(header->logicalIndex(0), 10); // Year
+    EXPECT_EQ(header->logicalIndex(1), 0);  // Title
+    EXPECT_TRUE(grid->isColumnHidden(1));   // Star1
+    EXPECT_FALSE(grid->isColumnHidden(2));
+    EXPECT_EQ(main.viewerModel().headerData(0, Qt::Horizontal).toString(), "Film");
+    EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(main.viewerModel().data(main.viewerModel().index(0, 0)).toString(), "Solo");
 }
 
 TEST_F(StartUpTest, MissingLastDatabaseFallsBackToMaster)
