@@ -2,7 +2,8 @@
 //   appearance_demo colorconfig [mode]   the colour configuration dialog
 //   appearance_demo layout [bar]         a stand-in main window for button bar 1, 2 or 3
 //   appearance_demo icons                the speed-button icons, at button size and enlarged
-// "wine" anywhere after the first argument paints every window with that combination.
+// "wine" anywhere after the first argument paints every window with that combination; "800",
+// "1024" or "1280" shows it at that window size.
 #include "app/ProgramState.h"
 #include "platform/qt/QtPlatform.h"
 #include "settings/ColorSchemes.h"
@@ -183,6 +184,9 @@ int main(int argc, char **argv)
     platform::QtPlatform services;
     platform::Platform platform = services.platform();
     app::ProgramState state(platform);
+    for (const char *size : {"800", "1024", "1280"})
+        if (args.contains(QLatin1String(size)))
+            state.settings.windowSize = QString::fromLatin1(size).toInt();
     appearance::applyWindowSize(state);
 
     std::unique_ptr<QWidget> window;
