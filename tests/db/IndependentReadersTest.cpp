@@ -245,7 +245,7 @@ TEST_F(IndependentReadersTest, TdbfWalksTheIndexInOurOrder)
 {
     if (!haveCommand("fpc"))
         GTEST_SKIP() << "Free Pascal (fp-compiler, fp-units-db) is not installed";
-    const fs::path source = fs::path(RELLDG_TEST_DATA) / ".." / "tdbf" / "tdbfwalk.pas";
+    const fs::path source = fs::path(RELLDG_TEST_SOURCES) / "tdbf" / "tdbfwalk.pas";
     const fs::path walker = tdbfWalker();
     std::error_code ec;
     if (!fs::exists(walker, ec) || fs::last_write_time(walker, ec) < fs::last_write_time(source)) {
