@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace db::mdx {
@@ -263,31 +264,43 @@ std::vector<uint8_t> buildTagImage(const TagInfo &tag, const std::vector<IndexEn
     const size_t leafFill = size_t(std::max(1, maxKeys - 1));
     const size_t fanout = size_t(std::max(2, maxKeys));
 
-    // Sort small records holding the first key bytes as a big-endian number: most comparisons
-    // then never touch the keys themselves.
+    // Sort small records holding the first 16 key bytes as two big-endian numbers: most
+    // comparisons then never touch the keys themselves. Large inputs sort in two halves on
+    // two threads and are merged.
     struct Sortable {
-        uint64_t prefix;
+        uint64_t high;
+        uint64_t low;
         const IndexEntry *entry;
     };
     std::vector<Sortable> sortable(entries.size());
-    const size_t prefixBytes = std::min<size_t>(keyLength, 8);
+    const size_t prefixBytes = std::min<size_t>(keyLength, 16);
     for (size_t i = 0; i < entries.size(); ++i) {
-        uint64_t prefix = 0;
+        uint64_t part[2] = {0, 0};
         const auto *k = reinterpret_cast<const uint8_t *>(entries[i].key.data());
-        for (size_t j = 0; j < 8; ++j)
-            prefix = prefix << 8 | (j < prefixBytes ? k[j] : 0);
-        sortable[i] = Sortable{prefix, &entries[i]};
+        for (size_t j = 0; j < 16; ++j)
+            part[j / 8] = part[j / 8] << 8 | (j < prefixBytes ? k[j] : 0);
+        sortable[i] = Sortable{part[0], part[1], &entries[i]};
     }
-    std::sort(sortable.begin(), sortable.end(),
-              [keyLength, prefixBytes](const Sortable &a, const Sortable &b) {
-                  if (a.prefix != b.prefix)
-                      return a.prefix < b.prefix;
-                  int c = keyLength > prefixBytes
-                              ? std::memcmp(a.entry->key.data() + prefixBytes,
-                                            b.entry->key.data() + prefixBytes, keyLength - prefixBytes)
-                              : 0;
-                  return c < 0 || (c == 0 && a.entry->record < b.entry->record);
-              });
+    const auto less = [keyLength, prefixBytes](const Sortable &a, const Sortable &b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        int c = keyLength > prefixBytes ? std::memcmp(a.entry->key.data() + prefixBytes,
+                                                      b.entry->key.data() + prefixBytes, keyLength - prefixBytes)
+                                        : 0;
+        return c < 0 || (c == 0 && a.entry->record < b.entry->record);
+    };
+    constexpr size_t SplitAbove = 20000;
+    if (sortable.size() > SplitAbove && std::thread::hardware_concurrency() > 1) {
+        const auto middle = sortable.begin() + static_cast<std::ptrdiff_t>(sortable.size() / 2);
+        std::thread other([&] { std::sort(middle, sortable.end(), less); });
+        std::sort(sortable.begin(), middle, less);
+        other.join();
+        std::inplace_merge(sortable.begin(), middle, sortable.end(), less);
+    } else {
+        std::sort(sortable.begin(), sortable.end(), less);
+    }
     std::vector<const IndexEntry *> order(sortable.size());
     for (size_t i = 0; i < sortable.size(); ++i)
         order[i] = sortable[i].entry;
