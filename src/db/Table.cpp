@@ -369,6 +369,13 @@ void Table::deleteIndexTag(const std::string &name)
         if (!index->hasTag(name))
             throw DatabaseError("Index tag " + inQuotes(name) + " does not exist in " + inQuotes(ip) + ".");
         index->deleteTag(name);
+        if (index->tags().empty()) {
+            // Blocks are never reused, so start the file afresh rather than let every
+            // change of sort order leave a whole tree behind.
+            index.reset();
+            MdxFile::createEmpty(ip, tableStem(path()), file.header().languageDriver);
+            index = MdxFile::open(ip, true);
+        }
         if (&file == m_file.get()) {
             m_index = std::move(index);
             m_tags = compileTags(file, *m_index);

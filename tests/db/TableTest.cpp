@@ -415,6 +415,23 @@ TEST_F(TableTest, MissingIndexFileAndTheProductionFlag)
     chmod(dbPath.c_str(), 0644);
 }
 
+TEST_F(TableTest, ReplacingTheSortIndexDoesNotGrowTheIndexFile)
+{
+    Table t;
+    openSorted(t, "Upper(Left(Title,20))");
+    for (int i = 0; i < 500; ++i)
+        appendVideo(t, {"title " + std::to_string(i), "", "", ""});
+    t.close();
+    replaceSortIndex(t, "Upper(Left(Title,20))");
+    const auto size = std::filesystem::file_size(dir.file("MASTER.MDX"));
+    for (int i = 0; i < 5; ++i)
+        replaceSortIndex(t, "Upper(Left(Title,20))");
+    EXPECT_EQ(std::filesystem::file_size(dir.file("MASTER.MDX")), size);
+    t.open();
+    EXPECT_EQ(t.recordCount(), 500);
+    EXPECT_EQ(t.text("Title"), "title 0");
+}
+
 TEST_F(TableTest, EmptySortExpressionSelectsPhysicalOrderAndKeepsTheTag)
 {
     Table t;
