@@ -65,6 +65,12 @@ void RecordNavigator::setGeometryFor(int left, int top, int width)
     arrange();
 }
 
+void RecordNavigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
 void RecordNavigator::arrange()
 {
     const int count = m_movementOnly ? 4 : static_cast<int>(ButtonCount);

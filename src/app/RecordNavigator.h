@@ -29,6 +29,10 @@ public:
 signals:
     void clicked(app::RecordNavigator::Button button);
 
+protected:
+    // The buttons share whatever width the window layout gives the navigator.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void arrange();
 

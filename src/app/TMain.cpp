@@ -1,34 +1,45 @@
 #include "app/TMain.h"
 
 #include "app/Conversion.h"
-#include "app/MainLayout.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
 #include "browse/SortExpression.h"
+#include "browse/TMySortOrder.h"
+#include "browse/TViewConfig.h"
 #include "browse/VideoTableModel.h"
+#include "browse/ViewerGridDelegate.h"
 #include "browse/ViewerOptions.h"
 #include "db/DatabaseError.h"
+#include "db/PickListTable.h"
+#include "edit/TMyEdit.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "settings/ButtonBarLayout.h"
+#include "settings/ColorSchemes.h"
+#include "settings/DateFormats.h"
 #include "settings/SettingsLocation.h"
+#include "settings/ui/MainWindowLayout.h"
+#include "settings/ui/SpeedIcons.h"
+#include "settings/ui/TColorConfig.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,16 +50,12 @@ const QSet<QString> &unavailableControls()
 {
     static const QSet<QString> names{
         // Records
-        "MenuAdd", "MenuEdit", "MenuCopy", "MenuImport", "MenuExport", "AddButton", "EditButton",
-        "CopyButton", "AddSpeed", "EditSpeed", "CopySpeed", "ImportSpeed", "ExportSpeed",
+        "MenuImport", "MenuExport", "ImportSpeed", "ExportSpeed",
         // File
         "MenuBackup", "MenuRestore", "MenuPrint",
         // Navigate
-        "MenuSearch", "MenuFind", "MenuFindNext", "MenuReports", "MenuViewer", "SearchButton", "ReportButton",
-        "ViewerButton", "SearchSpeed", "LocateSpeed", "LocateNextSpeed", "ReportSpeed", "ViewerSpeed",
-        // Options
-        "MenuSortOrder", "SpeedSetOrder", "MenuScreenSize", "MenuColor", "ColorSpeed", "MenuMaintain",
-        "MenuCurrency", "MenuNumeric", "MenuDateFormat", "MenuLabelFont", "MenuEditFont", "MenuButtonFont",
+        "MenuSearch", "MenuFind", "MenuFindNext", "MenuReports", "SearchButton", "ReportButton", "SearchSpeed",
+        "LocateSpeed", "LocateNextSpeed", "ReportSpeed",
         // Tools and Help
         "MenuSearchReplace", "MenuTips", "MenuAbout"};
     return names;
@@ -64,24 +71,6 @@ const QSet<QString> &browseOnlyDisabled()
     return names;
 }
 
-// A speed button's picture: the drawn icon when there is one, else its short sign.
-QIcon speedIcon(const QString &name, const QString &sign)
-{
-    const QString drawn = ":/icons/" + name + ".svg";
-    if (QFile::exists(drawn))
-        return QIcon(drawn);
-    QPixmap pixmap(19, 19);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QFont font("Arial");
-    font.setPixelSize(sign.size() > 1 ? 9 : 14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 128));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TMain::TMain(app::ProgramState &state, const QStringList &arguments, QWidget *parent)
@@ -91,6 +80,11 @@ TMain::TMain(app::ProgramState &state, const QStringList &arguments, QWidget *pa
     createControls();
     createMenus();
     FormCreate(arguments);
+    // Start-up makes the record editor right after the main window; it lives until exit.
+    if (m_started) {
+        m_editor = new edit::TMyEdit(m_state, this);
+        m_gridDelegate->setPickLists(&m_editor->pickLists());
+    }
 }
 
 TMain::~TMain() = default;
@@ -135,34 +129,33 @@ void TMain::createControls()
     struct Speed {
         const char *name;
         const char *hint;
-        const char *sign;
         int left;
         std::function<void()> command;
     };
     const Speed speeds[] = {
-        {"NewSpeed", "New Database", "N", 0, [this] { DoNew(); }},
-        {"OpenSpeed", "Open Database", "O", 24, [this] { DoOpen(); }},
-        {"AddSpeed", "Add Record", "+", 52, [this] { DoAdd(); }},
-        {"EditSpeed", "Edit Record", "E", 76, [this] { DoEdit(); }},
-        {"CopySpeed", "Copy Record", "C", 100, [this] { DoCopy(); }},
-        {"DeleteSpeed", "Delete Record", "\u2212", 124, [this] { DoDelete(); }},
-        {"ImportSpeed", "Import Records", "Imp", 148, [this] { DoImport(); }},
-        {"ExportSpeed", "Export Records", "Exp", 172, [this] { DoExport(); }},
-        {"SearchSpeed", "Search Records", "S", 200, [this] { DoSearch(); }},
-        {"EndSearchSpeed", "End Search", "ES", 224, [this] { DoEndSearch(); }},
-        {"LocateSpeed", "Locate Record", "L", 248, [this] { DoFind(); }},
-        {"LocateNextSpeed", "Locate Next Record", "LN", 272, [this] { DoFindNext(); }},
-        {"ReportSpeed", "Reports", "R", 296, [this] { DoReports(); }},
-        {"ViewerSpeed", "Viewer Configuration", "V", 320, [this] { DoViewer(); }},
-        {"ColorSpeed", "Color Setup", "Col", 344, [] {}},
-        {"SpeedSetOrder", "Set Sorting Order", "SO", 368, [this] { DoSortOrder(); }},
-        {"HelpSpeed", "Help", "?", 396, [this] { DoHelp(); }},
+        {"NewSpeed", "New Database", 0, [this] { DoNew(); }},
+        {"OpenSpeed", "Open Database", 24, [this] { DoOpen(); }},
+        {"AddSpeed", "Add Record", 52, [this] { DoAdd(); }},
+        {"EditSpeed", "Edit Record", 76, [this] { DoEdit(); }},
+        {"CopySpeed", "Copy Record", 100, [this] { DoCopy(); }},
+        {"DeleteSpeed", "Delete Record", 124, [this] { DoDelete(); }},
+        {"ImportSpeed", "Import Records", 148, [this] { DoImport(); }},
+        {"ExportSpeed", "Export Records", 172, [this] { DoExport(); }},
+        {"SearchSpeed", "Search Records", 200, [this] { DoSearch(); }},
+        {"EndSearchSpeed", "End Search", 224, [this] { DoEndSearch(); }},
+        {"LocateSpeed", "Locate Record", 248, [this] { DoFind(); }},
+        {"LocateNextSpeed", "Locate Next Record", 272, [this] { DoFindNext(); }},
+        {"ReportSpeed", "Reports", 296, [this] { DoReports(); }},
+        {"ViewerSpeed", "Viewer Configuration", 320, [this] { DoViewer(); }},
+        {"ColorSpeed", "Color Setup", 344, [this] { DoColorConfig(settings::AllWindowsMode); }},
+        {"SpeedSetOrder", "Set Sorting Order", 368, [this] { DoSortOrder(); }},
+        {"HelpSpeed", "Help", 396, [this] { DoHelp(); }},
     };
     for (const Speed &s : speeds) {
         auto *button = new QToolButton(m_speedPanel);
         button->setObjectName(s.name);
         button->setToolTip(s.hint);
-        button->setIcon(speedIcon(s.name, QString::fromUtf8(s.sign)));
+        button->setIcon(appearance::speedIcon(s.name));
         button->setIconSize(QSize(19, 19));
         button->setAutoRaise(true);
         button->setGeometry(s.left, 2, 25, 25);
@@ -230,11 +223,21 @@ void TMain::createControls()
     QFont big = m_viewerLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.3);
     m_viewerLabel->setFont(big);
+    // Their lefts as designed; the button bar moves them up and down.
+    m_countLabel->move(12, 90);
+    m_count2Label->move(12, 105);
+    m_count2Label->adjustSize();
+    m_searchOnLabel->move(90, 96);
+    m_searchOnLabel->adjustSize();
 
     m_grid = new QTableView(m_client);
     m_grid->setObjectName("ViewerGrid");
     m_model = new browse::VideoTableModel(m_state.table, m_state.settings, this);
+    m_model->setMessages(&m_state.platform.messages);
     m_grid->setModel(m_model);
+    m_gridDelegate = new browse::ViewerGridDelegate(m_grid);
+    m_grid->setItemDelegate(m_gridDelegate);
+    m_grid->setShowGrid(false); // the delegate draws the lines the settings ask for
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setTabKeyNavigation(true);
     m_grid->setWordWrap(false);
@@ -246,10 +249,25 @@ void TMain::createControls()
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { gridRowChanged(current.row()); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { selectTableRecord(); });
+    // Ctrl+Del deletes the row, asking first, as the Delete command does.
+    auto *deleteRow = new QAction(m_grid);
+    deleteRow->setObjectName("GridDeleteRow");
+    deleteRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    deleteRow->setShortcutContext(Qt::WidgetShortcut);
+    connect(deleteRow, &QAction::triggered, this, [this] {
+        if (!m_state.browseOnly)
+            DoDelete();
+    });
+    m_grid->addAction(deleteRow);
 
     // As designed: the lettered buttons; SetButtonBar lays out the bar the settings ask for.
     m_client->resize(631, 418);
-    applyLayout(*app::mainLayout(2, 631, 418));
+    m_viewerBevel->move(3, 86);
+    m_grid->move(7, 122);
+    appearance::applyPlacements(
+        *m_client, settings::buttonBarLayout(settings::LetteredButtonBar, {631, 418}, false, false));
+    appearance::formResize(*m_client, settings::LetteredButtonBar, m_client->size());
+    disableUnavailableButtons();
 }
 
 QAction *TMain::addItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut,
@@ -321,62 +339,59 @@ void TMain::createMenus()
     QMenu *options = topMenu("OptionsMenu", "&Options");
     addItem(options, "MenuSortOrder", "Sort &Order", ctrl(Qt::Key_Q), [this] { DoSortOrder(); });
     QMenu *screenSize = submenu(options, "MenuScreenSize", "Screen Si&ze");
-    addItem(screenSize, "N640x480", "640 x 480", shift(Qt::Key_F1), {});
-    addItem(screenSize, "N800x600", "800 x 600", shift(Qt::Key_F2), {});
-    addItem(screenSize, "N1024x768", "1024 x 768", shift(Qt::Key_F3), {});
-    addItem(screenSize, "N1280x1024", "1280 x 1024", shift(Qt::Key_F4), {});
+    addItem(screenSize, "N640x480", "640 x 480", shift(Qt::Key_F1), [this] { DoScreenSize(640); });
+    addItem(screenSize, "N800x600", "800 x 600", shift(Qt::Key_F2), [this] { DoScreenSize(800); });
+    addItem(screenSize, "N1024x768", "1024 x 768", shift(Qt::Key_F3), [this] { DoScreenSize(1024); });
+    addItem(screenSize, "N1280x1024", "1280 x 1024", shift(Qt::Key_F4), [this] { DoScreenSize(1280); });
     QMenu *access = submenu(options, "MenuAccess", "&Screen Access");
     addItem(access, "MenuSpeed", "&Speed Buttons", ctrl(Qt::Key_F1), [this] { DoButtonBar(1); });
     addItem(access, "MenuButtons", "&Lettered Buttons", ctrl(Qt::Key_F2), [this] { DoButtonBar(2); });
     addItem(access, "MenuNoButtons", "&None", ctrl(Qt::Key_F3), [this] { DoButtonBar(3); });
     QMenu *color = submenu(options, "MenuColor", "&Color");
-    addItem(color, "MenuMainColor", "&Main Window Color", ctrl(Qt::Key_F4), {});
-    addItem(color, "MenuEditColor", "&Edit Window Color", ctrl(Qt::Key_F5), {});
-    addItem(color, "MenuSearchColor", "&Search Window Color", ctrl(Qt::Key_F6), {});
-    addItem(color, "MenuReportColor", "&Report Window Color", ctrl(Qt::Key_F7), {});
-    addItem(color, "MenuConfigColor", "&Configure Window Color", ctrl(Qt::Key_F8), {});
+    addItem(color, "MenuMainColor", "&Main Window Color", ctrl(Qt::Key_F4), [this] { DoColorConfig(1); });
+    addItem(color, "MenuEditColor", "&Edit Window Color", ctrl(Qt::Key_F5), [this] { DoColorConfig(2); });
+    addItem(color, "MenuSearchColor", "&Search Window Color", ctrl(Qt::Key_F6), [this] { DoColorConfig(3); });
+    addItem(color, "MenuReportColor", "&Report Window Color", ctrl(Qt::Key_F7), [this] { DoColorConfig(4); });
+    addItem(color, "MenuConfigColor", "&Configure Window Color", ctrl(Qt::Key_F8),
+            [this] { DoColorConfig(5); });
     color->addSeparator();
-    addItem(color, "MenuAllColor", "&ALL Windows Color", ctrl(Qt::Key_F9), {});
+    addItem(color, "MenuAllColor", "&ALL Windows Color", ctrl(Qt::Key_F9),
+            [this] { DoColorConfig(settings::AllWindowsMode); });
     QMenu *maintain = submenu(options, "MenuMaintain", "List &Maintenance");
-    const std::pair<const char *, const char *> lists[] = {
-        {"MenuMaintainStars", "&Stars"},
-        {"MenuMaintainProducer", "&Producer"},
-        {"MenuMaintainDirector", "&Director"},
-        {"MenuMaintainReleasedBy", "&Released By"},
-        {"MenuMaintainRating", "Ra&ting"},
-        {"MenuMaintainCategory", "Cate&gory"},
-        {"MenuMaintainPersRating", "Perso&nal Rating"},
-        {"MenuMaintainPicture", "P&icture"},
-        {"MenuMaintainSound", "So&und"},
-        {"MenuMaintainFormat", "&Format"},
-        {"MenuMaintainRecSpeed", "R&ecord Speed"},
-        {"MenuMaintainContent", "&Content"},
-        {"MenuMaintainLaser", "&Laser Format"},
-        {"MenuMaintainOscars", "&Oscars"},
-        {"MenuMaintainCheckOut", "Chec&k Out Person"},
-        {"MenuMaintainWherePurch", "&Where Purchased"},
-        {"MenuMaintainMisc", "&Miscellaneous"},
-    };
-    for (const auto &[name, caption] : lists)
-        addItem(maintain, name, caption, {}, {});
+    for (int n = 1; n <= db::PickListCount; ++n) {
+        const db::PickListInfo *list = db::maintenanceList(n);
+        addItem(maintain, std::string(list->menuItem).c_str(), platform::toQString(list->menuCaption), {},
+                [this, n] { DoMaintainList(n); });
+    }
     QMenu *currency = submenu(options, "MenuCurrency", "Report C&urrency Format");
-    addItem(currency, "MenuCurrencyUS", "&U.S. Dollars", {}, {});
-    addItem(currency, "MenuCurrencyWin", "&Windows Setting", {}, {});
+    addItem(currency, "MenuCurrencyUS", "&U.S. Dollars", {},
+            [this] { DoCurrencyFormat(settings::UsFormat); });
+    addItem(currency, "MenuCurrencyWin", "&Windows Setting", {},
+            [this] { DoCurrencyFormat(settings::WindowsFormat); });
     QMenu *numeric = submenu(options, "MenuNumeric", "&Report Numeric Format");
-    addItem(numeric, "MenuNumericUS", "&U.S. Format", {}, {});
-    addItem(numeric, "MenuNumericWin", "&Windows Setting", {}, {});
+    addItem(numeric, "MenuNumericUS", "&U.S. Format", {}, [this] { DoNumericFormat(settings::UsFormat); });
+    addItem(numeric, "MenuNumericWin", "&Windows Setting", {},
+            [this] { DoNumericFormat(settings::WindowsFormat); });
     QMenu *dateFormat = submenu(options, "MenuDateFormat", "&Date Format");
-    for (const app::DateFormatChoice &c : app::dateFormatChoices())
-        addItem(dateFormat, c.itemName, c.caption, {}, {});
-    addItem(options, "MenuLabelFont", "&Label Font", shift(Qt::Key_F8), {});
-    addItem(options, "MenuEditFont", "&Edit Font", shift(Qt::Key_F9), {});
-    addItem(options, "MenuButtonFont", "&Button Font", shift(Qt::Key_F10), {});
+    for (const settings::DateFormatItem &d : settings::dateFormatItems()) {
+        const int number = d.number;
+        const QByteArray name(d.menuName.data(), qsizetype(d.menuName.size()));
+        QAction *item = addItem(dateFormat, name.constData(),
+                                QString::fromLatin1(d.caption.data(), qsizetype(d.caption.size())), {},
+                                [this, number] { DoDateFormat(number); });
+        item->setCheckable(true);
+    }
+    using Font = appearance::InterfaceFont;
+    addItem(options, "MenuLabelFont", "&Label Font", shift(Qt::Key_F8),
+            [this] { DoInterfaceFont(Font::Label); });
+    addItem(options, "MenuEditFont", "&Edit Font", shift(Qt::Key_F9),
+            [this] { DoInterfaceFont(Font::Edit); });
+    addItem(options, "MenuButtonFont", "&Button Font", shift(Qt::Key_F10),
+            [this] { DoInterfaceFont(Font::Button); });
     for (const char *checkable :
          {"N640x480", "N800x600", "N1024x768", "N1280x1024", "MenuSpeed", "MenuButtons", "MenuNoButtons",
           "MenuCurrencyUS", "MenuCurrencyWin", "MenuNumericUS", "MenuNumericWin"})
         action(checkable)->setCheckable(true);
-    for (const app::DateFormatChoice &c : app::dateFormatChoices())
-        action(c.itemName)->setCheckable(true);
 
     QMenu *tools = topMenu("ToolsMenu", "&Tools");
     addItem(tools, "MenuSearchReplace", "&Search and Replace", ctrl(Qt::Key_F),
@@ -402,7 +417,8 @@ void TMain::FormCreate(const QStringList &arguments)
     m_state.programDirectory =
         app::programDirectory(platform::fromQString(QCoreApplication::applicationDirPath()));
     m_state.startDirectory = app::startDirectory();
-    m_viewerLabel->move(app::centredLeft(m_client->width(), m_viewerLabel->width()), m_viewerLabel->y());
+    // Integer division truncates toward zero, as the centring rule wants.
+    m_viewerLabel->move((m_client->width() - m_viewerLabel->width()) / 2, m_viewerLabel->y());
     createFonts();
     ensureReportDefinitions();
     m_state.settings = settings::Settings::load(settings::settingsFilePath(), m_state.startDirectory);
@@ -410,21 +426,19 @@ void TMain::FormCreate(const QStringList &arguments)
     move(bounds.left, bounds.top);
     resize(bounds.width, bounds.height);
     m_state.sortExpression = browse::BuildSortString(m_state.settings.sortOrder);
-    applyDateFormat();
-    checkFormatItems();
+    appearance::applyDateFormat(m_state);
+    setTextFormat();
+    appearance::checkOptionMenus(*this, m_state);
 
     if (!m_commands.openLastDatabase())
         return;
 
     SetButtonBar();
-    const platform::ScreenSize screen = m_state.platform.screen.screenSize();
-    m_state.screenWidth = screen.width;
-    m_state.screenHeight = screen.height;
-    applyWindowSize();
+    appearance::applyWindowSize(m_state);
+    appearance::checkOptionMenus(*this, m_state);
     m_state.regional = m_state.platform.regional.regionalSettings();
     m_state.textFormat.decimalSeparator = m_state.regional.decimalSeparator;
-    for (db::Table *t : {&m_state.table, &m_state.checkTable, &m_state.createTable})
-        t->setTextFormat(m_state.textFormat);
+    setTextFormat();
     SetMenuLastFiles();
 
     // The converted videos come in one by one: the grid reads them once at the end.
@@ -439,35 +453,11 @@ void TMain::FormCreate(const QStringList &arguments)
     m_started = true;
 }
 
-void TMain::applyDateFormat()
+// The date format and decimal separator in force reach every table the program reads.
+void TMain::setTextFormat()
 {
-    const auto format = app::dateFormatFor(m_state.settings.dateFormat);
-    for (const app::DateFormatChoice &c : app::dateFormatChoices())
-        action(c.itemName)->setChecked(c.number == m_state.settings.dateFormat);
-    if (format)
-        m_state.textFormat.date = *format;
     for (db::Table *t : {&m_state.table, &m_state.checkTable, &m_state.createTable})
         t->setTextFormat(m_state.textFormat);
-}
-
-void TMain::checkFormatItems()
-{
-    const settings::Settings &s = m_state.settings;
-    action("MenuCurrencyUS")->setChecked(s.currencyFormat == 1);
-    action("MenuCurrencyWin")->setChecked(s.currencyFormat == 2);
-    action("MenuNumericUS")->setChecked(s.numericFormat == 1);
-    action("MenuNumericWin")->setChecked(s.numericFormat == 2);
-}
-
-void TMain::applyWindowSize()
-{
-    const app::WindowSizeChoice choice =
-        app::windowSizeFactor(m_state.settings.windowSize, {m_state.screenWidth, m_state.screenHeight});
-    m_state.sizeFactor = choice.factor;
-    action("N640x480")->setChecked(choice.size == 640);
-    action("N800x600")->setChecked(choice.size == 800);
-    action("N1024x768")->setChecked(choice.size == 1024);
-    action("N1280x1024")->setChecked(choice.size == 1280);
 }
 
 void TMain::enterBrowseOnlyMode()
@@ -494,13 +484,56 @@ void TMain::allocateReportDefinition() {}
 void TMain::createFonts() {}
 void TMain::ensureReportDefinitions() {}
 void TMain::createLocateComponent() {}
-void TMain::applyInterfaceFonts() {}
-void TMain::setColors() {}
-void TMain::fillGridBoxes() {}
+void TMain::fillGridBoxes()
+{
+    if (m_editor)
+        m_editor->pickLists().loadGridLists(m_state.programDirectory);
+}
 void TMain::showTipOfTheDay() {}
 void TMain::runRecordEditor(app::EditorMode mode)
 {
     m_state.editorMode = mode;
+    if (m_editor) {
+        guarded([&] { m_editor->execute(mode); });
+        // The editor may have stepped to another record: the grid follows the table.
+        selectTableRecord();
+    }
+    DisplayCount();
+}
+
+// ---- appearance -------------------------------------------------------------------------
+
+void TMain::applyInterfaceFonts()
+{
+    appearance::applyInterfaceFonts(*this, m_state.settings);
+    fitLabels();
+}
+
+// Labels take the width of their text in the typeface now in force; the viewer's title is
+// centred again.
+void TMain::fitLabels()
+{
+    for (QLabel *label : {m_viewerLabel, m_navigatorLabel, m_count2Label, m_searchOnLabel, m_countLabel})
+        label->adjustSize();
+    FormResize();
+}
+
+void TMain::SetColors()
+{
+    // Only the viewer's title is a heading; the count and search labels read as ordinary text.
+    appearance::setColors(*this, m_state.settings.colors[settings::MainGroup], {"ViewerLabel"});
+    // The menu bar and the speed buttons' bar are not the window's to paint: they keep the
+    // system's colours, so that menus and pictures stay readable on any scheme.
+    for (QWidget *bar : {static_cast<QWidget *>(menuBar()), m_speedPanel}) {
+        QPalette system = QApplication::palette(bar);
+        for (int group = 0; group < QPalette::NColorGroups; ++group)
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                system.setBrush(g, r, system.brush(g, r)); // set, so not taken from the window
+            }
+        bar->setPalette(system);
+    }
 }
 
 // ---- show, resize, close ----------------------------------------------------------------
@@ -519,7 +552,7 @@ void TMain::FormShow()
 {
     applyInterfaceFonts();
     SetViewerOptions();
-    setColors();
+    SetColors();
     fillGridBoxes();
     DisplayCount();
 }
@@ -539,23 +572,21 @@ bool TMain::eventFilter(QObject *watched, QEvent *event)
 
 void TMain::FormResize()
 {
-    const int cw = m_client->width();
-    const int ch = m_client->height();
-    if (const auto layout = app::mainLayout(m_state.settings.buttonBar, cw, ch)) {
-        m_viewerBevel->setGeometry(layout->viewerBevel.left, layout->viewerBevel.top, cw - 6,
-                                   layout->viewerBevel.height);
-        m_viewerLabel->move(m_viewerLabel->x(), layout->viewerLabelTop);
-        m_grid->setGeometry(layout->viewerGrid.left, layout->viewerGrid.top, cw - 14,
-                            layout->viewerGrid.height);
-        if (m_state.settings.buttonBar != 2)
-            m_navigator->setGeometryFor(layout->navigator.left, layout->navigator.top,
-                                        layout->navigator.width);
-    } else {
-        m_viewerBevel->resize(cw - 6, m_viewerBevel->height());
-        m_grid->resize(cw - 14, m_grid->height());
-    }
-    m_speedPanel->setGeometry(0, 0, cw, 31);
-    m_viewerLabel->move(app::centredLeft(cw, m_viewerLabel->width()), m_viewerLabel->y());
+    appearance::formResize(*this, m_state.settings.buttonBar, m_client->size());
+    m_speedPanel->setGeometry(0, 0, m_client->width(), 31);
+    fitNavigator();
+}
+
+// Beside the speed buttons the navigator would run past a window narrower than its design:
+// it narrows to fit instead of being cut off.
+void TMain::fitNavigator()
+{
+    if (m_state.settings.buttonBar != settings::SpeedButtonBar)
+        return;
+    constexpr int Left = 424, Width = 241, MinimumWidth = 96, RightMargin = 3;
+    const int width = std::clamp(m_client->width() - Left - RightMargin, MinimumWidth, Width);
+    if (m_navigator->x() == Left && m_navigator->width() != width)
+        m_navigator->setGeometryFor(Left, m_navigator->y(), width);
 }
 
 void TMain::closeEvent(QCloseEvent *event)
@@ -611,47 +642,17 @@ void TMain::DisableEndSearch()
 
 void TMain::SetButtonBar()
 {
-    const int bar = m_state.settings.buttonBar;
-    action("MenuSpeed")->setChecked(bar == 1);
-    action("MenuButtons")->setChecked(bar == 2);
-    action("MenuNoButtons")->setChecked(bar == 3);
-    // Any other value keeps the layout the window was made with.
-    if (const auto layout = app::mainLayout(bar, m_client->width(), m_client->height()))
-        applyLayout(*layout);
+    appearance::setButtonBar(*this, m_state, m_client->size());
+    disableUnavailableButtons();
+    FormResize();
 }
 
-void TMain::applyLayout(const app::MainLayout &layout)
+// Lettered buttons of commands not in the program yet stay disabled whatever the bar.
+void TMain::disableUnavailableButtons()
 {
-    for (auto it = m_lettered.begin(); it != m_lettered.end(); ++it) {
-        QPushButton *button = it.value();
-        button->setVisible(layout.letteredButtons);
-        bool enabled = layout.letteredButtons && isAvailable(it.key());
-        if (it.key() == "EndSearchButton")
-            enabled = enabled && m_state.searchOn;
-        if (m_state.browseOnly && browseOnlyDisabled().contains(it.key()))
-            enabled = false;
-        button->setEnabled(enabled);
-    }
-    for (QFrame *bevel : m_bevels)
-        bevel->setVisible(layout.letteredButtons);
-    m_speedPanel->setVisible(layout.speedPanel);
-    m_speedPanel->setEnabled(layout.speedPanel);
-    m_navigatorLabel->setVisible(layout.navigatorLabel);
-    m_navigator->setGeometryFor(layout.navigator.left, layout.navigator.top, layout.navigator.width);
-    m_searchOnLabel->move(90, layout.searchOnTop);
-    m_searchOnLabel->adjustSize();
-    m_countLabel->move(12, layout.countTop);
-    m_count2Label->move(12, layout.count2Top);
-    m_viewerBevel->setGeometry(layout.viewerBevel.left, layout.viewerBevel.top, layout.viewerBevel.width,
-                               layout.viewerBevel.height);
-    m_viewerLabel->move(m_viewerLabel->x(), layout.viewerLabelTop);
-    m_grid->setGeometry(layout.viewerGrid.left, layout.viewerGrid.top, layout.viewerGrid.width,
-                        layout.viewerGrid.height);
-    for (QWidget *onTop : {static_cast<QWidget *>(m_countLabel), static_cast<QWidget *>(m_count2Label),
-                           static_cast<QWidget *>(m_searchOnLabel), static_cast<QWidget *>(m_viewerLabel),
-                           static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_navigator)})
-        onTop->raise();
-    FormResize();
+    for (auto it = m_lettered.begin(); it != m_lettered.end(); ++it)
+        if (!isAvailable(it.key()))
+            it.value()->setEnabled(false);
 }
 
 void TMain::SetMenuLastFiles()
@@ -698,13 +699,24 @@ void TMain::SetViewerOptions()
 {
     const browse::ViewerOptions options = browse::viewerOptions(m_state.settings, m_state.browseOnly);
     QHeaderView *header = m_grid->horizontalHeader();
+    QHeaderView *indicator = m_grid->verticalHeader();
+    m_grid->setUpdatesEnabled(false);
+
+    m_grid->setTabKeyNavigation(true);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsMovable(false);
     header->setVisible(options.showTitles);
-    m_grid->verticalHeader()->setVisible(options.rowIndicator);
-    m_grid->setShowGrid(options.columnLines || options.rowLines);
+    indicator->setVisible(options.rowIndicator);
+    m_grid->setShowGrid(false);
+    m_gridDelegate->setLines(options.rowLines, options.columnLines);
+    m_model->setEditable(options.editing);
     m_grid->setSelectionBehavior(options.editing ? QAbstractItemView::SelectItems
                                                  : QAbstractItemView::SelectRows);
-    // Editing in place comes with the grid's in-place editors.
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setEditTriggers(options.editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                                  QAbstractItemView::EditKeyPressed |
+                                                  QAbstractItemView::AnyKeyPressed
+                                            : QAbstractItemView::NoEditTriggers);
+
     if (options.titleAlignment) {
         const Qt::Alignment align = *options.titleAlignment == browse::TitleAlignment::Left ? Qt::AlignLeft
                                     : *options.titleAlignment == browse::TitleAlignment::Right
@@ -712,24 +724,33 @@ void TMain::SetViewerOptions()
                                         : Qt::AlignHCenter;
         header->setDefaultAlignment(align | Qt::AlignVCenter);
     }
+    // The in-place boxes sit on the grid and take its font.
     m_grid->setFont(fontOf(options.font, font()));
     header->setFont(fontOf(options.titleFont, font()));
     QPalette cells = m_grid->palette();
     cells.setColor(QPalette::Base, windowsColor(options.cellColor));
     cells.setColor(QPalette::Text, windowsColor(options.font.color));
+    // The selection stays visible when the grid loses the focus.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        cells.setColor(QPalette::Inactive, role, cells.color(QPalette::Active, role));
     m_grid->setPalette(cells);
     QPalette titles = header->palette();
     titles.setColor(QPalette::Button, windowsColor(options.titleColor));
     titles.setColor(QPalette::Window, windowsColor(options.titleColor));
     titles.setColor(QPalette::ButtonText, windowsColor(options.titleFont.color));
     header->setPalette(titles);
-    m_grid->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_grid->font()).height() + 6);
+    indicator->setPalette(titles);
+    const QFontMetrics cellMetrics(m_grid->font());
+    indicator->setDefaultSectionSize(cellMetrics.height() + 6);
+    indicator->setDefaultAlignment(Qt::AlignCenter);
+    indicator->setFixedWidth(std::max(14, cellMetrics.height()));
 
     m_model->reload();
     m_model->refreshHeaders();
     for (int column = 0; column < db::FieldCount; ++column)
         m_grid->setColumnHidden(column, true);
-    const int charWidth = QFontMetrics(m_grid->font()).averageCharWidth();
+    // Widths are in characters of the cell font, with room for the cell's margins.
+    const int charWidth = cellMetrics.averageCharWidth();
     int visual = 0;
     for (const browse::ViewerColumn &column : options.columns) {
         const int logical = column.field - 1;
@@ -737,6 +758,8 @@ void TMain::SetViewerOptions()
         header->moveSection(header->visualIndex(logical), visual++);
         m_grid->setColumnWidth(logical, column.width * charWidth + 8);
     }
+    m_grid->setUpdatesEnabled(true);
+    m_grid->viewport()->update();
     selectTableRecord();
 }
 
@@ -765,6 +788,7 @@ void TMain::moveToRow(int row)
 
 void TMain::gridRowChanged(int row)
 {
+    m_model->setMarkedRow(row);
     const uint32_t recno = m_model->recordAt(row);
     if (recno && m_state.table.isOpen() && m_state.table.state() == db::Table::State::Browse &&
         m_state.table.recNo() != recno)
@@ -888,13 +912,81 @@ void TMain::DoEndSearch()
 void TMain::DoFind() {}
 void TMain::DoFindNext() {}
 void TMain::DoReports() {}
-void TMain::DoViewer() {}
-void TMain::DoSortOrder() {}
+void TMain::DoViewer()
+{
+    guarded([this] {
+        browse::TViewConfig dialog(m_state, [this] { SetViewerOptions(); }, this);
+        dialog.exec();
+    });
+}
+
+void TMain::DoSortOrder()
+{
+    guarded([this] {
+        browse::TMySortOrder dialog(m_state, [this] { SetViewerOptions(); }, this);
+        dialog.exec();
+    });
+}
+
+void TMain::DoMaintainList(int number)
+{
+    if (m_editor)
+        guarded([this, number] { m_editor->maintainList(number, this); });
+}
 
 void TMain::DoButtonBar(int buttonBar)
 {
     m_state.settings.buttonBar = buttonBar;
     SetButtonBar();
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+// Each options command ends by putting the check marks back in line with the state: the menu
+// has already moved a mark on its own, also for a choice that was refused or changed nothing.
+
+void TMain::DoScreenSize(int windowSize)
+{
+    appearance::chooseWindowSize(m_state, windowSize);
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+void TMain::DoColorConfig(int mode)
+{
+    if (appearance::openColorConfig(m_state, mode, this))
+        SetColors();
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+void TMain::DoCurrencyFormat(int format)
+{
+    appearance::chooseCurrencyFormat(m_state, format);
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+void TMain::DoNumericFormat(int format)
+{
+    appearance::chooseNumericFormat(m_state, format);
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+void TMain::DoDateFormat(int number)
+{
+    if (appearance::chooseDateFormat(m_state, number)) {
+        setTextFormat();
+        // Refreshing the table makes the grid read its rows again, dates in the new format.
+        guarded([this] {
+            if (m_state.table.isOpen())
+                m_state.table.refresh();
+        });
+    }
+    appearance::checkOptionMenus(*this, m_state);
+}
+
+void TMain::DoInterfaceFont(appearance::InterfaceFont which)
+{
+    if (appearance::chooseInterfaceFont(m_state, which, this))
+        fitLabels();
+    appearance::checkOptionMenus(*this, m_state);
 }
 
 void TMain::DoSearchReplace() {}

@@ -2,9 +2,9 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/DatabaseView.h"
-#include "app/MainLayout.h"
 #include "app/ProgramState.h"
 #include "app/RecordNavigator.h"
+#include "settings/ui/OptionMenus.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -24,6 +24,10 @@ class QToolButton;
 
 namespace browse {
 class VideoTableModel;
+class ViewerGridDelegate;
+}
+namespace edit {
+class TMyEdit;
 }
 
 // The main window: owns the program-wide state for the run, opens the database at start-up
@@ -39,6 +43,8 @@ public:
     bool started() const { return m_started; }
     app::ProgramState &state() { return m_state; }
     browse::VideoTableModel &viewerModel() { return *m_model; }
+    // The record editor, made once right after the window; null when start-up failed.
+    edit::TMyEdit *recordEditor() { return m_editor; }
     app::DatabaseCommands &databaseCommands() { return m_commands; }
 
     // Operations the other windows call.
@@ -75,7 +81,14 @@ public slots:
     void DoViewer();
     // Options
     void DoSortOrder();
+    void DoMaintainList(int number); // List Maintenance item 1..17
     void DoButtonBar(int buttonBar);
+    void DoScreenSize(int windowSize);
+    void DoColorConfig(int mode);
+    void DoCurrencyFormat(int format);
+    void DoNumericFormat(int format);
+    void DoDateFormat(int number);
+    void DoInterfaceFont(appearance::InterfaceFont which);
     // Tools
     void DoSearchReplace();
     void MenuRebuildClick();
@@ -110,18 +123,18 @@ private:
     void ensureReportDefinitions();
     void createLocateComponent();
     void applyInterfaceFonts();
-    void setColors();
+    void SetColors();
     void fillGridBoxes();
     void showTipOfTheDay();
     void runRecordEditor(app::EditorMode mode);
 
     void createControls();
-    void applyLayout(const app::MainLayout &layout);
+    void fitNavigator();
+    void fitLabels();
+    void disableUnavailableButtons();
     void createMenus();
     void enterBrowseOnlyMode();
-    void applyDateFormat();
-    void applyWindowSize();
-    void checkFormatItems();
+    void setTextFormat();
     void navigatorClicked(app::RecordNavigator::Button button);
     void moveToRow(int row);
     void gridRowChanged(int row);
@@ -158,4 +171,6 @@ private:
     app::RecordNavigator *m_navigator = nullptr;
     QTableView *m_grid = nullptr;
     browse::VideoTableModel *m_model = nullptr;
+    browse::ViewerGridDelegate *m_gridDelegate = nullptr;
+    edit::TMyEdit *m_editor = nullptr;
 };

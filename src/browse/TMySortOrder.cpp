@@ -4,6 +4,7 @@
 #include "browse/SortOrderChange.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -81,9 +82,9 @@ void TMySortOrder::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Window appearance (interface fonts, window-size factor, centring and the configure
-    // group's SetColors) is applied here.
-
+    // The captions of the four lists are the dialog's headings.
+    appearance::showWindow(*this, m_state, settings::ConfigureGroup,
+                           {"LabelSort1", "LabelSort2", "LabelSort3", "LabelSort4"});
     // A stored level that names no field shows as "<NONE>", which is what it sorts by.
     for (size_t level = 0; level < m_lists.size(); ++level) {
         const int field = m_state.settings.sortOrder[level];

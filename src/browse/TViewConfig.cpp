@@ -3,6 +3,7 @@
 #include "app/ProgramState.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -481,9 +482,7 @@ void TViewConfig::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    // Window appearance (interface fonts, window-size factor, centring and the configure
-    // group's SetColors) is applied here.
-
+    appearance::showWindow(*this, m_state, settings::ConfigureGroup);
     // Then nudged up, leaving room below for the grids.
     const int screenTop = screen() ? screen()->geometry().top() : 0;
     if (y() - screenTop > 10)

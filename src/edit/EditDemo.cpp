@@ -99,13 +99,13 @@ int main(int argc, char **argv)
     state.table.first();
 
     if (std::strcmp(what, "picker") == 0) {
-        edit::TMyOscarAward picker(dir, edit::PickerPurpose::Miscellaneous, "Letterboxed, Restored");
+        edit::TMyOscarAward picker(state, edit::PickerPurpose::Miscellaneous, "Letterboxed, Restored");
         picker.show();
         return app.exec();
     }
     if (std::strcmp(what, "lists") == 0) {
         edit::TMyEdit editor(state);
-        return edit::TMyEditBox::execute(nullptr, dir, editor.pickLists(), 1) ? 0 : 1;
+        return edit::TMyEditBox::execute(nullptr, state, editor.pickLists(), 1) ? 0 : 1;
     }
 
     edit::TMyEdit editor(state);

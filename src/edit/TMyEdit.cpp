@@ -8,6 +8,7 @@
 #include "edit/TMyOscarAward.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -386,7 +387,11 @@ void TMyEdit::showEvent(QShowEvent *event)
 
 // The program-wide show routine (interface fonts, window-size factor, centring on the
 // screen, the editor's colour scheme) is called here and nowhere else.
-void TMyEdit::applyWindowAppearance() {}
+void TMyEdit::applyWindowAppearance()
+{
+    // The record's title at the foot of three pages is the heading.
+    appearance::showWindow(*this, m_state, settings::EditGroup, {"LibraryItem", "WorthItem", "WarrantyItem"});
+}
 
 void TMyEdit::FormShow()
 {
@@ -729,7 +734,7 @@ void TMyEdit::fillWriterBox()
 
 bool TMyEdit::maintainList(int number, QWidget *parent)
 {
-    return TMyEditBox::execute(parent, m_state.programDirectory, m_lists, number);
+    return TMyEditBox::execute(parent, m_state, m_lists, number);
 }
 
 // ---- keys and commands -------------------------------------------------------------------
@@ -797,7 +802,7 @@ void TMyEdit::selectInto(PickerPurpose purpose)
 {
     const PickerPurposeInfo &info = pickerPurposeInfo(purpose);
     auto *target = static_cast<QLineEdit *>(m_controls.find(info.targetControl)->second);
-    TMyOscarAward picker(m_state.programDirectory, purpose, target->text(), this);
+    TMyOscarAward picker(m_state, purpose, target->text(), this);
     if (picker.exec() == Accepted)
         target->setText(picker.resultText());
 }

@@ -1,6 +1,8 @@
 #include "edit/TMyEditBox.h"
 
+#include "app/ProgramState.h"
 #include "platform/Text.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -11,9 +13,9 @@
 
 namespace edit {
 
-TMyEditBox::TMyEditBox(const std::string &programDirectory, db::PickLists &lists,
-                       const db::PickListInfo &list, QWidget *parent)
-    : QDialog(parent), m_programDirectory(programDirectory), m_lists(lists), m_info(list)
+TMyEditBox::TMyEditBox(app::ProgramState &state, db::PickLists &lists, const db::PickListInfo &list,
+                       QWidget *parent)
+    : QDialog(parent), m_state(state), m_lists(lists), m_info(list)
 {
     setObjectName("TMyEditBox");
     setWindowTitle(platform::toQString(db::maintenanceCaption(list.titleWord)));
@@ -21,7 +23,7 @@ TMyEditBox::TMyEditBox(const std::string &programDirectory, db::PickLists &lists
     m_list = new QListWidget(this);
     m_list->setObjectName("TheList");
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (const std::string &entry : m_lists.maintenanceEntries(list, programDirectory))
+    for (const std::string &entry : m_lists.maintenanceEntries(list, state.programDirectory))
         m_list->addItem(platform::toQString(entry));
 
     m_addInfo = new QLineEdit(this);
@@ -54,13 +56,12 @@ TMyEditBox::TMyEditBox(const std::string &programDirectory, db::PickLists &lists
     resize(380, 320);
 }
 
-bool TMyEditBox::execute(QWidget *parent, const std::string &programDirectory, db::PickLists &lists,
-                         int number)
+bool TMyEditBox::execute(QWidget *parent, app::ProgramState &state, db::PickLists &lists, int number)
 {
     const db::PickListInfo *list = db::maintenanceList(number);
     if (!list)
         return false;
-    TMyEditBox dialog(programDirectory, lists, *list, parent);
+    TMyEditBox dialog(state, lists, *list, parent);
     return dialog.exec() == Accepted;
 }
 
@@ -73,7 +74,10 @@ void TMyEditBox::showEvent(QShowEvent *event)
 
 // The program-wide show routine (interface fonts, window-size factor, centring on the
 // screen, the configure windows' colour scheme) is called here and nowhere else.
-void TMyEditBox::applyWindowAppearance() {}
+void TMyEditBox::applyWindowAppearance()
+{
+    appearance::showWindow(*this, m_state, settings::ConfigureGroup);
+}
 
 void TMyEditBox::FormShow()
 {
@@ -107,7 +111,7 @@ void TMyEditBox::OkButtonClick()
     std::vector<std::string> entries;
     for (int i = 0; i < m_list->count(); ++i)
         entries.push_back(platform::fromQString(m_list->item(i)->text()));
-    m_lists.applyMaintenance(m_info, std::move(entries), m_programDirectory);
+    m_lists.applyMaintenance(m_info, std::move(entries), m_state.programDirectory);
     accept();
 }
 

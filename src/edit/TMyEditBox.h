@@ -9,20 +9,23 @@
 class QLineEdit;
 class QListWidget;
 
+namespace app {
+struct ProgramState;
+}
+
 namespace edit {
 
 // Edits one pick list by hand: entries are added and deleted in a copy that Ok applies.
 class TMyEditBox : public QDialog {
     Q_OBJECT
 public:
-    TMyEditBox(const std::string &programDirectory, db::PickLists &lists, const db::PickListInfo &list,
+    TMyEditBox(app::ProgramState &state, db::PickLists &lists, const db::PickListInfo &list,
                QWidget *parent = nullptr);
     Q_DISABLE_COPY(TMyEditBox)
 
     // List Maintenance item 1..17 in menu order: shows the dialog modally for that list and
     // answers whether it was closed with Ok. Another number shows nothing.
-    static bool execute(QWidget *parent, const std::string &programDirectory, db::PickLists &lists,
-                        int number);
+    static bool execute(QWidget *parent, app::ProgramState &state, db::PickLists &lists, int number);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -34,7 +37,7 @@ private:
     void DeleteButtonClick();
     void OkButtonClick();
 
-    std::string m_programDirectory;
+    app::ProgramState &m_state;
     db::PickLists &m_lists;
     const db::PickListInfo &m_info;
     QListWidget *m_list = nullptr;

@@ -1,7 +1,9 @@
 #include "edit/TMyOscarAward.h"
 
+#include "app/ProgramState.h"
 #include "db/PickList.h"
 #include "platform/Text.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -11,9 +13,9 @@
 
 namespace edit {
 
-TMyOscarAward::TMyOscarAward(const std::string &programDirectory, PickerPurpose purpose,
-                             const QString &targetText, QWidget *parent)
-    : QDialog(parent), m_programDirectory(programDirectory), m_purpose(purpose), m_targetText(targetText)
+TMyOscarAward::TMyOscarAward(app::ProgramState &state, PickerPurpose purpose, const QString &targetText,
+                             QWidget *parent)
+    : QDialog(parent), m_state(state), m_purpose(purpose), m_targetText(targetText)
 {
     setObjectName("TMyOscarAward");
     m_list = new QListWidget(this);
@@ -48,14 +50,17 @@ void TMyOscarAward::showEvent(QShowEvent *event)
 
 // The program-wide show routine (interface fonts, window-size factor, centring on the
 // screen; no colour scheme for this dialog) is called here and nowhere else.
-void TMyOscarAward::applyWindowAppearance() {}
+void TMyOscarAward::applyWindowAppearance()
+{
+    appearance::prepareWindow(*this, m_state);
+}
 
 void TMyOscarAward::FormShow()
 {
     applyWindowAppearance();
     const PickerPurposeInfo &info = pickerPurposeInfo(m_purpose);
     setWindowTitle(QString::fromLatin1(info.caption.data(), qsizetype(info.caption.size())));
-    m_model.load(db::pickListPath(m_programDirectory, info.listFile));
+    m_model.load(db::pickListPath(m_state.programDirectory, info.listFile));
     if (m_purpose == PickerPurpose::Miscellaneous)
         m_model.preselect(platform::fromQString(m_targetText));
 

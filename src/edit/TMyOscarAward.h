@@ -9,6 +9,10 @@
 
 class QListWidget;
 
+namespace app {
+struct ProgramState;
+}
+
 namespace edit {
 
 // Picks award names, nominations or miscellaneous notes from their list file for one field
@@ -17,7 +21,7 @@ class TMyOscarAward : public QDialog {
     Q_OBJECT
 public:
     // The target text is what the editor's field holds now.
-    TMyOscarAward(const std::string &programDirectory, PickerPurpose purpose, const QString &targetText,
+    TMyOscarAward(app::ProgramState &state, PickerPurpose purpose, const QString &targetText,
                   QWidget *parent = nullptr);
     Q_DISABLE_COPY(TMyOscarAward)
 
@@ -32,7 +36,7 @@ private:
     void applyWindowAppearance();
     void OkButtonClick();
 
-    std::string m_programDirectory;
+    app::ProgramState &m_state;
     PickerPurpose m_purpose;
     QString m_targetText;
     AwardPickerModel m_model;

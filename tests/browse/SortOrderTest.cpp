@@ -194,6 +194,7 @@ TEST_P(SortOrderAppliedTest, OkPutsTheOrderInForceAndWritesTheSettings)
 {
     const AppliedCase &c = GetParam();
     auto dialog = showDialog();
+    scripted.clearCalls(); // showing measures the screen
     choose(*dialog, c.levels);
     click(*dialog, "OkButton");
 

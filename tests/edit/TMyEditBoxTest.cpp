@@ -29,7 +29,7 @@ protected:
 
     void openBox(int number)
     {
-        box = std::make_unique<edit::TMyEditBox>(home, editor->pickLists(), *db::maintenanceList(number));
+        box = std::make_unique<edit::TMyEditBox>(state, editor->pickLists(), *db::maintenanceList(number));
         box->show();
     }
     QListWidget *list() const { return box->findChild<QListWidget *>("TheList"); }
@@ -160,7 +160,7 @@ TEST_F(EditBoxTest, OscarsAndMiscellaneousAreReadFromAndWrittenToTheirFilesAtOnc
         press("OkButton");
         EXPECT_EQ(readFile(dir.file(file)), "Best Picture\r\nBest Score\r\n");
     }
-    EXPECT_FALSE(edit::TMyEditBox::execute(nullptr, home, editor->pickLists(), 18));
+    EXPECT_FALSE(edit::TMyEditBox::execute(nullptr, state, editor->pickLists(), 18));
 }
 
 } // namespace

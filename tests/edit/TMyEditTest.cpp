@@ -409,6 +409,7 @@ TEST_F(EditorTest, EnterWalksTheChainAcrossThePages)
 {
     open(EditorMode::Add);
     editor->activateWindow();
+    scripted.clearCalls(); // showing measures the screen
     const std::pair<const char *, int> chain[] = {
         {"Star1", 0},       {"Star2", 0},        {"Star3", 0},       {"Star4", 0},        {"Star5", 0},
         {"Star6", 0},       {"YearReleased", 0}, {"Producer", 0},    {"Director", 0},     {"Writer", 0},

@@ -1,6 +1,8 @@
 #include "edit/TMyOscarAward.h"
 #include "EditTestSupport.h"
+#include "app/ProgramState.h"
 #include "platform/Text.h"
+#include "platform/scripted/ScriptedPlatform.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -17,13 +19,20 @@ using edit::TMyOscarAward;
 class PickerTest : public ::testing::Test {
 protected:
     TempDir dir;
+    platform::ScriptedPlatform scripted;
+    platform::Platform services = scripted.platform();
+    app::ProgramState state{services};
     std::unique_ptr<TMyOscarAward> picker;
 
-    void SetUp() override { application(); }
+    void SetUp() override
+    {
+        application();
+        state.programDirectory = dir.path().string();
+    }
 
     void openPicker(PickerPurpose purpose, const QString &field)
     {
-        picker = std::make_unique<TMyOscarAward>(dir.path().string(), purpose, field);
+        picker = std::make_unique<TMyOscarAward>(state, purpose, field);
         picker->show();
     }
     QListWidget *list() const { return picker->findChild<QListWidget *>("OscarList"); }

@@ -119,6 +119,7 @@ TEST(ButtonBarLayoutTest, BarOutsideTheMenuLeavesTheForm)
 {
     EXPECT_TRUE(buttonBarLayout(0, Client, false, false).empty());
     EXPECT_TRUE(buttonBarLayout(4, Client, false, false).empty());
+    EXPECT_TRUE(buttonBarLayout(-1, Client, false, false).empty());
 }
 
 TEST(ButtonBarLayoutTest, ResizeKeepsTheViewerAndTheNavigatorInPlace)

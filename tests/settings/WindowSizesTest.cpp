@@ -34,6 +34,28 @@ TEST(WindowSizesTest, StartupFallsBackToOneWhenTheScreenIsTooSmall)
     EXPECT_DOUBLE_EQ(startupSizeFactor(1000, 1920, 1080), 1.0);
 }
 
+TEST(WindowSizesTest, StartupSizeCheckedOnEachScreen)
+{
+    struct Case {
+        int stored;
+        int screenWidth, screenHeight;
+        int checked; // the size whose factor is in force
+        double factor;
+    };
+    const Case cases[] = {
+        {640, 640, 480, 640, 1.0},     {800, 800, 600, 800, 1.25},   {800, 799, 600, 640, 1.0},
+        {1024, 800, 600, 640, 1.0},    {1024, 1024, 768, 1024, 1.6}, {1024, 1024, 767, 640, 1.0},
+        {1280, 1920, 1080, 1280, 2.0}, {1280, 1280, 1023, 640, 1.0}, {900, 1920, 1080, 640, 1.0},
+        {0, 1920, 1080, 640, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored << " on " << c.screenWidth << "x" << c.screenHeight);
+        const double factor = startupSizeFactor(c.stored, c.screenWidth, c.screenHeight);
+        EXPECT_DOUBLE_EQ(factor, c.factor);
+        EXPECT_EQ(windowSizeInForce(factor), c.checked);
+    }
+}
+
 TEST(WindowSizesTest, ChoosingASize)
 {
     using O = WindowSizeChoice;
