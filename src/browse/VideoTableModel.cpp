@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/FieldTable.h"
 #include "db/Table.h"
+#include "platform/ErrorReport.h"
 #include "platform/Text.h"
 #include "settings/Settings.h"
 
@@ -104,10 +105,109 @@ QVariant VideoTableModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)
-        return QString();
+        return section == m_markedRow ? QStringLiteral("\u25B6") : QString();
     if (section < 0 || section >= db::FieldCount)
         return {};
     return platform::toQString(m_settings.fields[static_cast<size_t>(section)].displayName);
+}
+
+Qt::ItemFlags VideoTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!m_editable || !index.isValid())
+        return flags;
+    // The yes/no fields are ticked, not typed.
+    return flags | (isCheckBoxColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+bool VideoTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!m_editable || !index.isValid() || index.column() >= db::FieldCount || !m_table.isOpen())
+        return false;
+    const int column = index.column();
+    std::string text;
+    if (role == Qt::CheckStateRole && isCheckBoxColumn(column))
+        text = value.value<Qt::CheckState>() == Qt::Checked ? "Yes" : "No";
+    else if (role == Qt::EditRole)
+        text = platform::fromQString(value.toString());
+    else
+        return false;
+    const uint32_t recno = recordAt(index.row());
+    if (recno == 0)
+        return false;
+    // Leaving a cell unchanged writes nothing.
+    if (platform::toQString(text) == cell(index.row(), column))
+        return true;
+
+    ++m_suspended;
+    const bool posted = postCell(recno, column, text);
+    endEdit(index.row());
+    return posted;
+}
+
+bool VideoTableModel::postCell(uint32_t recno, int column, const std::string &text)
+{
+    try {
+        if (m_table.recNo() != recno && !m_table.goToRecord(recno))
+            return false;
+        m_table.edit();
+        m_table.setText(column, text);
+        m_table.post();
+        return true;
+    } catch (const db::DatabaseError &error) {
+        m_table.cancel();
+        if (m_messages)
+            platform::reportError(*m_messages, error);
+        return false;
+    }
+}
+
+// After a cell's post: when the record kept its place only its row is read again, so the
+// grid keeps its current cell; a record that moved in the order, or left it, means a reload.
+void VideoTableModel::endEdit(int row)
+{
+    if (--m_suspended > 0 || !m_changedWhileSuspended)
+        return;
+    m_changedWhileSuspended = false;
+    std::vector<uint32_t> rows;
+    try {
+        rows = m_table.visibleRecords();
+    } catch (const db::DatabaseError &) {
+        reload();
+        return;
+    }
+    if (rows != m_rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_blocks.clear();
+        m_blockAge.clear();
+        endResetModel();
+        return;
+    }
+    const int block = row / BlockRows;
+    if (m_blocks.erase(block))
+        m_blockAge.erase(std::find(m_blockAge.begin(), m_blockAge.end(), block));
+    emit dataChanged(index(row, 0), index(row, db::FieldCount - 1));
+}
+
+void VideoTableModel::setEditable(bool editable)
+{
+    if (editable == m_editable)
+        return;
+    m_editable = editable;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, db::FieldCount - 1));
+}
+
+void VideoTableModel::setMarkedRow(int row)
+{
+    if (row == m_markedRow)
+        return;
+    const int old = m_markedRow;
+    m_markedRow = row;
+    for (int r : {old, row})
+        if (r >= 0 && r < rowCount())
+            emit headerDataChanged(Qt::Vertical, r, r);
 }
 
 void VideoTableModel::reload()
@@ -120,6 +220,7 @@ void VideoTableModel::reload()
     m_rows = std::move(rows);
     m_blocks.clear();
     m_blockAge.clear();
+    m_markedRow = -1;
     endResetModel();
 }
 

@@ -288,11 +288,16 @@ TEST_F(StartUpTest, BrowseSwitchInAnyCaseOnly)
         const QString label = c.arguments.join(' ');
         EXPECT_EQ(state.browseOnly, c.browse) << label.toStdString();
         EXPECT_EQ(main->findChild<QAction *>("MenuDelete")->isEnabled(), !c.browse);
-        EXPECT_EQ(main->findChild<QAction *>("MenuMaintain")->isEnabled(), false); // not built, or browse
+        for (const char *name : {"MenuMaintain", "MenuAdd", "MenuCopy", "MenuViewer"})
+            EXPECT_EQ(main->findChild<QAction *>(name)->isEnabled(), !c.browse) << name;
+        EXPECT_TRUE(main->findChild<QAction *>("MenuEdit")->isEnabled());
+        EXPECT_TRUE(main->findChild<QAction *>("MenuSortOrder")->isEnabled());
         EXPECT_EQ(main->findChild<QToolButton *>("DeleteSpeed")
                       ->isEnabledTo(main->findChild<QWidget *>("SpeedPanel")),
                   !c.browse);
-        EXPECT_EQ(main->findChild<QPushButton *>("DeleteButton")->isEnabled(), !c.browse);
+        for (const char *name : {"DeleteButton", "AddButton", "CopyButton", "ViewerButton"})
+            EXPECT_EQ(main->findChild<QPushButton *>(name)->isEnabled(), !c.browse) << name;
+        EXPECT_TRUE(main->findChild<QPushButton *>("EditButton")->isEnabled());
         EXPECT_TRUE(main->findChild<QPushButton *>("DeleteButton")->isVisible());
         EXPECT_EQ(main->findChild<app::RecordNavigator *>("MyNavigator")->movementOnly(), c.browse);
         EXPECT_TRUE(main->findChild<QAction *>("MenuOpen")->isEnabled());
