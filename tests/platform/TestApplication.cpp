@@ -7,6 +7,8 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "platform_tests";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing the application down during static destruction, after test
+    // events have been sent, crashes inside Qt. The process is ending anyway.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
