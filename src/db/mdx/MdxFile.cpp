@@ -202,7 +202,8 @@ std::vector<uint32_t> MdxFile::recordOrder(const std::string &tagName) const
     return out;
 }
 
-void MdxFile::insertKey(const std::string &tagName, const std::string &key, uint32_t record)
+// One change to one tag's tree, worked out in memory, then written with the file header.
+void MdxFile::updateTag(const std::string &tagName, const std::function<void(mdx::TreeUpdate &)> &change)
 {
     Impl &d = *m_impl;
     d.requireWritable();
@@ -210,22 +211,18 @@ void MdxFile::insertKey(const std::string &tagName, const std::string &key, uint
     FileView f = d.view();
     TagState t = readTagState(f, d.find(tagName));
     TreeUpdate update(f, t, getU32(d.header.data() + kHdrPagesInFile));
-    update.insert(key, record);
-    uint32_t pages = update.commit();
-    d.writeHeader(pages);
+    change(update);
+    d.writeHeader(update.commit());
+}
+
+void MdxFile::insertKey(const std::string &tagName, const std::string &key, uint32_t record)
+{
+    updateTag(tagName, [&](TreeUpdate &update) { update.insert(key, record); });
 }
 
 void MdxFile::removeKey(const std::string &tagName, const std::string &key, uint32_t record)
 {
-    Impl &d = *m_impl;
-    d.requireWritable();
-    d.load();
-    FileView f = d.view();
-    TagState t = readTagState(f, d.find(tagName));
-    TreeUpdate update(f, t, getU32(d.header.data() + kHdrPagesInFile));
-    update.remove(key, record);
-    uint32_t pages = update.commit();
-    d.writeHeader(pages);
+    updateTag(tagName, [&](TreeUpdate &update) { update.remove(key, record); });
 }
 
 void MdxFile::writeFresh(const std::string &path, const std::string &tableName, uint8_t languageDriver,

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace db {
+
+namespace mdx {
+class TreeUpdate;
+}
 
 // One key of a tag: the key bytes (exactly the tag's key length) and the 1-based record number.
 struct IndexEntry {
@@ -74,6 +79,7 @@ public:
 
 private:
     MdxFile() = default;
+    void updateTag(const std::string &tagName, const std::function<void(mdx::TreeUpdate &)> &change);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_path;
