@@ -2,7 +2,7 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/DatabaseView.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "app/RecordNavigator.h"
 #include "settings/ui/OptionMenus.h"
 

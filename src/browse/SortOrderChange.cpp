@@ -1,6 +1,6 @@
 #include "browse/SortOrderChange.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/DatabaseError.h"
 #include "db/VideoDatabase.h"
 #include "settings/SettingsLocation.h"

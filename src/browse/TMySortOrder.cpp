@@ -1,6 +1,6 @@
 #include "browse/TMySortOrder.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "browse/SortOrderChange.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"

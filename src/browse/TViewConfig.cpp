@@ -1,6 +1,6 @@
 #include "browse/TViewConfig.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ui/WindowAppearance.h"

@@ -2,7 +2,7 @@
 // on a scratch database with a sample record, so the windows can be looked at.
 //   edit_demo page0|page1|page2|page3|picker|lists
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/PickList.h"
 #include "db/VideoDatabase.h"
 #include "edit/TMyEdit.h"

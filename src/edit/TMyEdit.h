@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/PickLists.h"
 #include "edit/AwardPickerModel.h"
 

@@ -1,6 +1,6 @@
 #include "edit/TMyEditBox.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
 

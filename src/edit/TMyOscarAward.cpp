@@ -1,6 +1,6 @@
 #include "edit/TMyOscarAward.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/PickList.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"

@@ -1,7 +1,7 @@
 #include "browse/SortOrderChange.h"
 #include "browse/TMySortOrder.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/DatabaseError.h"
 #include "db/VideoDatabase.h"
 #include "platform/scripted/ScriptedPlatform.h"

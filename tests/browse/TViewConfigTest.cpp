@@ -1,6 +1,6 @@
 #include "browse/TViewConfig.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "browse/ViewerOptions.h"
 #include "platform/qt/QtColor.h"
 #include "platform/scripted/ScriptedPlatform.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditTestSupport.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "db/VideoDatabase.h"
 #include "edit/TMyEdit.h"
 #include "platform/Text.h"

@@ -1,6 +1,6 @@
 #include "edit/TMyOscarAward.h"
 #include "EditTestSupport.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "platform/scripted/ScriptedPlatform.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/TestApplication.h"
 #include "platform/qt/QtColor.h"
 #include "platform/scripted/ScriptedPlatform.h"

@@ -1,6 +1,6 @@
 // browse_demo page0 .. page5 | sort: shows that dialog over default settings.
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "browse/TMySortOrder.h"
 #include "browse/TViewConfig.h"
 #include "platform/qt/QtPlatform.h"

@@ -1,6 +1,6 @@
 #include "settings/ui/MainWindowLayout.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "settings/ui/OptionMenus.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "settings/ui/OptionMenus.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "settings/DateFormats.h"
 #include "settings/WindowSizes.h"

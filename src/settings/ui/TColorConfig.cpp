@@ -1,6 +1,6 @@
 #include "settings/ui/TColorConfig.h"
 
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ColorSchemes.h"

@@ -4,7 +4,7 @@
 //   appearance_demo icons                the speed-button icons, at button size and enlarged
 // "wine" anywhere after the first argument paints every window with that combination; "800",
 // "1024" or "1280" shows it at that window size.
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "platform/qt/QtPlatform.h"
 #include "settings/ColorSchemes.h"
 #include "settings/ui/MainWindowLayout.h"
