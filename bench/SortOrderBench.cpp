@@ -3,10 +3,10 @@
 // the settings written, the table reopened shared, and the grid's first screen read.
 
 #include "VideoGenerator.h"
-#include "app/ProgramState.h"
 #include "browse/SortOrderChange.h"
 #include "db/VideoDatabase.h"
 #include "platform/scripted/ScriptedPlatform.h"
+#include "state/ProgramState.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
