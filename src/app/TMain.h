@@ -2,9 +2,9 @@
 
 #include "app/DatabaseCommands.h"
 #include "app/DatabaseView.h"
-#include "state/ProgramState.h"
 #include "app/RecordNavigator.h"
 #include "settings/ui/OptionMenus.h"
+#include "state/ProgramState.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,7 +25,7 @@ class QToolButton;
 namespace browse {
 class VideoTableModel;
 class ViewerGridDelegate;
-}
+} // namespace browse
 namespace edit {
 class TMyEdit;
 }
@@ -129,6 +129,7 @@ private:
     void runRecordEditor(app::EditorMode mode);
 
     void createControls();
+    void createGrid();
     void fitNavigator();
     void fitLabels();
     void disableUnavailableButtons();

@@ -1,0 +1,16 @@
+// Help commands and the tip of the day.
+#include "app/TMain.h"
+
+#include "app/ProgramPaths.h"
+#include "platform/Platform.h"
+
+void TMain::DoHelp()
+{
+    m_state.platform.helpViewer.showHelpContents(app::inDirectory(m_state.programDirectory, "RELLDG.HLP"));
+}
+
+void TMain::DoTips() {}
+
+void TMain::DoAbout() {}
+
+void TMain::showTipOfTheDay() {}

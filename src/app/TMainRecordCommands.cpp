@@ -1,0 +1,64 @@
+// Records commands: the record editor, deletion, list maintenance, export and import.
+#include "app/TMain.h"
+
+#include "edit/TMyEdit.h"
+#include "platform/Messages.h"
+
+#include <QTableView>
+
+void TMain::DoAdd()
+{
+    runRecordEditor(app::EditorMode::Add);
+}
+
+void TMain::DoEdit()
+{
+    runRecordEditor(app::EditorMode::Edit);
+}
+
+void TMain::DoCopy()
+{
+    runRecordEditor(app::EditorMode::Copy);
+}
+
+void TMain::runRecordEditor(app::EditorMode mode)
+{
+    m_state.editorMode = mode;
+    if (m_editor) {
+        guarded([&] { m_editor->execute(mode); });
+        // The editor may have stepped to another record: the grid follows the table.
+        selectTableRecord();
+    }
+    DisplayCount();
+}
+
+void TMain::DoDelete()
+{
+    guarded([this] {
+        platform::MessageRequest request;
+        request.text = "Delete this record?";
+        request.caption = "Confirm";
+        request.buttons = platform::Button::Yes | platform::Button::No;
+        request.icon = platform::Icon::Question;
+        const bool yes = m_state.platform.messages.show(request) == platform::Button::Yes;
+        // The counter is refreshed whatever happens to the deletion.
+        struct Recount {
+            TMain *main;
+            ~Recount() { main->DisplayCount(); }
+        } recount{this};
+        if (yes) {
+            gridRowChanged(m_grid->currentIndex().row());
+            m_state.table.deleteRecord();
+        }
+    });
+}
+
+void TMain::DoMaintainList(int number)
+{
+    if (m_editor)
+        guarded([this, number] { m_editor->maintainList(number, this); });
+}
+
+void TMain::DoImport() {}
+
+void TMain::DoExport() {}

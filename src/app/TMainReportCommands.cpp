@@ -1,0 +1,18 @@
+// Reports and printing.
+#include "app/TMain.h"
+
+#include "platform/Platform.h"
+
+void TMain::DoReports() {}
+
+void TMain::DoPrinterSetup()
+{
+    m_state.platform.printerSetup.setupPrinter();
+}
+
+// Start-up steps of the report windows, not in the program yet.
+void TMain::allocateReportDefinition() {}
+
+void TMain::createFonts() {}
+
+void TMain::ensureReportDefinitions() {}
