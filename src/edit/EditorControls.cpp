@@ -85,4 +85,43 @@ std::string_view enterTarget(std::string_view from)
     return {};
 }
 
+bool refreshesTitle(std::string_view name)
+{
+    static constexpr std::string_view TitleSources[] = {"Title",       "YearReleased", "KeyWords",
+                                                        "Description", "OscarAward",   "OscarNom",
+                                                        "Misc",        "UserDef1",     "UserDef2"};
+    for (std::string_view s : TitleSources)
+        if (s == name)
+            return true;
+    return false;
+}
+
+std::string_view clearedText(std::string_view name)
+{
+    return name == "PlayTime" || name == "ListPrice" || name == "PurchPrice" ? "0" : "";
+}
+
+db::RecordListValues listValues(const std::function<std::string(std::string_view)> &controlText)
+{
+    db::RecordListValues values;
+    values.producer = controlText("Producer");
+    values.director = controlText("Director");
+    values.writer = controlText("Writer");
+    for (int i = 0; i < db::StarBoxCount; ++i)
+        values.stars[size_t(i)] = controlText("Star" + std::to_string(i + 1));
+    values.releasedBy = controlText("ReleasedBy");
+    values.rating = controlText("Rating");
+    values.category = controlText("Category");
+    values.picture = controlText("Picture");
+    values.sound = controlText("Sound");
+    values.format = controlText("Format");
+    values.laserFormat = controlText("LaserFormat");
+    values.persRating = controlText("PersRating");
+    values.recordSpeed = controlText("RecordSpeed");
+    values.content = controlText("Content");
+    values.checkName = controlText("CheckName");
+    values.wherePurch = controlText("WherePurch");
+    return values;
+}
+
 } // namespace edit

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "db/PickLists.h"
+
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +26,19 @@ const EditorControl *editorControl(std::string_view name);
 
 // Where Enter moves the focus from a control; empty when it moves nothing.
 std::string_view enterTarget(std::string_view from);
+
+// Whether leaving the control refreshes the title shown at the foot of the pages.
+bool refreshesTitle(std::string_view name);
+
+// What Clear puts in a control: a nought in the play time and the prices, else nothing.
+std::string_view clearedText(std::string_view name);
+
+// The values an update adds to the pick lists, read from the controls of those lists.
+db::RecordListValues listValues(const std::function<std::string(std::string_view)> &controlText);
+
+// How much of the check-out date and name is kept while the video is not checked out, so that
+// checking it out again brings them back.
+constexpr int RememberedDateLength = 10;
+constexpr int RememberedNameLength = 30;
 
 } // namespace edit

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "state/ProgramState.h"
 #include "db/PickLists.h"
 #include "edit/AwardPickerModel.h"
+#include "state/ProgramState.h"
 
 #include <QDialog>
 #include <QString>
@@ -68,6 +68,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum EditCommand { Cut, Copy, Paste, Delete };
+
     void buildPages();
     void buildMenu();
     QLineEdit *addEdit(std::string_view name);
