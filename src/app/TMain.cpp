@@ -15,6 +15,7 @@
 #include "edit/TMyEdit.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "reports/ReportDefinitionsFile.h"
 #include "settings/ButtonBarLayout.h"
 #include "settings/ColorSchemes.h"
 #include "settings/DateFormats.h"
@@ -480,9 +481,15 @@ void TMain::enterBrowseOnlyMode()
 }
 
 // Places for the parts of start-up and show that belong to windows not in the program yet.
-void TMain::allocateReportDefinition() {}
+void TMain::allocateReportDefinition()
+{
+    m_state.currentReport = reports::ReportDefinition{};
+}
 void TMain::createFonts() {}
-void TMain::ensureReportDefinitions() {}
+void TMain::ensureReportDefinitions()
+{
+    reports::EnsureReportDefinitions(m_state.programDirectory);
+}
 void TMain::createLocateComponent() {}
 void TMain::fillGridBoxes()
 {
