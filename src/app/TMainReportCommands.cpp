@@ -2,6 +2,7 @@
 #include "app/TMain.h"
 
 #include "platform/Platform.h"
+#include "reports/ReportDefinitionsFile.h"
 
 void TMain::DoReports() {}
 
@@ -11,8 +12,14 @@ void TMain::DoPrinterSetup()
 }
 
 // Start-up steps of the report windows, not in the program yet.
-void TMain::allocateReportDefinition() {}
+void TMain::allocateReportDefinition()
+{
+    m_state.currentReport = reports::ReportDefinition{};
+}
 
 void TMain::createFonts() {}
 
-void TMain::ensureReportDefinitions() {}
+void TMain::ensureReportDefinitions()
+{
+    reports::EnsureReportDefinitions(m_state.programDirectory);
+}

@@ -4,6 +4,7 @@
 #include "db/Values.h"
 #include "platform/Platform.h"
 #include "platform/RegionalSettings.h"
+#include "reports/ReportDefinition.h"
 #include "settings/Settings.h"
 
 #include <string>
@@ -43,6 +44,8 @@ struct ProgramState {
     int screenWidth = 0;
     int screenHeight = 0;
     double sizeFactor = 1.0; // window-size factor every window scales by
+
+    reports::ReportDefinition currentReport; // the one report definition the report windows share
 
     platform::RegionalSettings regional; // the regional number settings read at start
     db::TextFormat textFormat;           // date format (and decimal separator) in force

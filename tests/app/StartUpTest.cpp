@@ -307,3 +307,11 @@ TEST_F(StartUpTest, BrowseSwitchInAnyCaseOnly)
         EXPECT_NE(readSettings().find("Field Editing=Yes"), std::string::npos) << label.toStdString();
     }
 }
+
+TEST_F(StartUpTest, FirstRunWritesTheDefaultReportDefinitions)
+{
+    start();
+    const fs::path definitions = fs::path(m_state->programDirectory) / "RELLDG.URP";
+    ASSERT_TRUE(fs::exists(definitions));
+    EXPECT_EQ(fs::file_size(definitions), 6u * 20622u);
+}
