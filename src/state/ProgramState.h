@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/RegionalSettings.h"
 #include "settings/Settings.h"
+#include "state/SearchCriteria.h"
 
 #include <string>
 
@@ -35,6 +36,7 @@ struct ProgramState {
     std::string sortExpression;      // built from settings.sortOrder
     std::string productionIndexPath; // directory + table name + ".MDX"
 
+    SearchCriteria searchCriteria; // the criteria of the search the user is building or has applied
     bool searchOn = false;
     bool browseOnly = false;
     bool savedFieldEditing = false; // "Field Editing" before browse-only mode switched it off
