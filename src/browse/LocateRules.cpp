@@ -7,28 +7,40 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
+#include <array>
 #include <strings.h>
 
 namespace browse {
 
-bool locateMatches(std::string_view fieldText, const LocateRequest &request)
+namespace {
+
+// The value as it is compared: at most 255 characters, upper-cased unless case matters.
+std::string wantedValue(const LocateRequest &request)
 {
-    std::string text(fieldText);
     std::string value = request.value.substr(0, std::min(request.value.size(), LocateState::MaxSearchValue));
-    if (!request.caseSensitive) {
-        text = db::upperCase(text);
-        value = db::upperCase(value);
-    }
-    switch (request.matchType) {
+    return request.caseSensitive ? value : db::upperCase(value);
+}
+
+bool matchText(std::string_view text, std::string_view wanted, int matchType)
+{
+    switch (matchType) {
     case ExactMatch:
-        return text == value;
+        return text == wanted;
     case PartialMatchStart:
-        return !value.empty() && text.compare(0, value.size(), value) == 0;
+        return !wanted.empty() && text.substr(0, wanted.size()) == wanted;
     case PartialMatchAnywhere:
-        return !value.empty() && text.find(value) != std::string::npos;
+        return !wanted.empty() && text.find(wanted) != std::string_view::npos;
     default:
         return false;
     }
+}
+
+} // namespace
+
+bool locateMatches(std::string_view fieldText, const LocateRequest &request)
+{
+    const std::string text = request.caseSensitive ? std::string(fieldText) : db::upperCase(fieldText);
+    return matchText(text, wantedValue(request), request.matchType);
 }
 
 bool locateMatchesNumber(double fieldNumber, const LocateRequest &request)
@@ -57,10 +69,30 @@ bool locateRecord(db::Table &table, const LocateRequest &request, bool fromNext)
             return false;
         from = static_cast<size_t>(current - rows.begin()) + 1;
     }
+    // Character fields are compared straight from the record's bytes, upper-cased through a
+    // table into one buffer: a visit of the whole table allocates nothing.
+    const bool character = type == 'C';
+    const std::string wanted = wantedValue(request);
+    std::array<char, 256> upper{};
+    for (int c = 0; c < 256; ++c)
+        upper[size_t(c)] = request.caseSensitive ? char(c) : db::upperChar(char(c));
+    std::string buffer;
     for (size_t p = from; p < rows.size(); ++p) {
         const db::Record record = table.record(rows[p]);
-        const bool hit = numeric ? locateMatchesNumber(record.number(column), request)
-                                 : locateMatches(record.text(column), request);
+        bool hit = false;
+        if (numeric) {
+            hit = locateMatchesNumber(record.number(column), request);
+        } else if (character) {
+            std::string_view raw = record.raw(column);
+            while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0'))
+                raw.remove_suffix(1);
+            buffer.resize(raw.size());
+            for (size_t i = 0; i < raw.size(); ++i)
+                buffer[i] = upper[static_cast<unsigned char>(raw[i])];
+            hit = matchText(buffer, wanted, request.matchType);
+        } else {
+            hit = locateMatches(record.text(column), request);
+        }
         if (hit)
             return table.goToRecord(rows[p]);
     }
