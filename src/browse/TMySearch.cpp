@@ -95,7 +95,15 @@ public:
     {
         if (index.column() == ButtonColumn) {
             if (hasOptionButton(fieldOfRow(index.row()))) {
+                const QRect r = option.rect.adjusted(0, 0, -1, -1);
                 painter->fillRect(option.rect, QColor(128, 128, 128));
+                // A raised edge keeps it a button on a grid of the same grey.
+                painter->setPen(QColor(224, 224, 224));
+                painter->drawLine(r.topLeft(), r.topRight());
+                painter->drawLine(r.topLeft(), r.bottomLeft());
+                painter->setPen(QColor(48, 48, 48));
+                painter->drawLine(r.bottomLeft(), r.bottomRight());
+                painter->drawLine(r.topRight(), r.bottomRight());
                 painter->setPen(Qt::white);
                 painter->drawText(option.rect, Qt::AlignCenter, QStringLiteral("..."));
             }

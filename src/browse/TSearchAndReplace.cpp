@@ -108,6 +108,7 @@ TSearchAndReplace::TSearchAndReplace(app::ProgramState &state, SearchHooks hooks
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->setFormat("%v / %m");
+    m_progress->setTextVisible(false); // until a run has something to count
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -171,6 +172,7 @@ void TSearchAndReplace::showCounters(uint32_t total)
     m_processed->setText(QString::number(m_counters.processed));
     m_found->setText(QString::number(m_counters.found));
     m_changed->setText(QString::number(m_counters.changed));
+    m_progress->setTextVisible(true);
     m_progress->setRange(0, int(std::max<uint32_t>(total, 1)));
     m_progress->setValue(std::min(m_counters.processed, int(std::max<uint32_t>(total, 1))));
 }
