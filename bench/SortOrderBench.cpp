@@ -3,7 +3,7 @@
 // the settings written, the table reopened shared, and the grid's first screen read.
 
 #include "VideoGenerator.h"
-#include "app/ProgramState.h"
+#include "state/ProgramState.h"
 #include "browse/SortOrderChange.h"
 #include "db/VideoDatabase.h"
 #include "platform/scripted/ScriptedPlatform.h"
