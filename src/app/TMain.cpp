@@ -5,7 +5,10 @@
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
 #include "browse/SortExpression.h"
+#include "browse/TMyLocateDlg.h"
+#include "browse/TMySearch.h"
 #include "browse/TMySortOrder.h"
+#include "browse/TSearchAndReplace.h"
 #include "browse/TViewConfig.h"
 #include "browse/VideoTableModel.h"
 #include "browse/ViewerGridDelegate.h"
@@ -54,10 +57,9 @@ const QSet<QString> &unavailableControls()
         // File
         "MenuBackup", "MenuRestore", "MenuPrint",
         // Navigate
-        "MenuSearch", "MenuFind", "MenuFindNext", "MenuReports", "SearchButton", "ReportButton", "SearchSpeed",
-        "LocateSpeed", "LocateNextSpeed", "ReportSpeed",
-        // Tools and Help
-        "MenuSearchReplace", "MenuTips", "MenuAbout"};
+        "MenuReports", "ReportButton", "ReportSpeed",
+        // Help
+        "MenuTips", "MenuAbout"};
     return names;
 }
 
@@ -483,7 +485,10 @@ void TMain::enterBrowseOnlyMode()
 void TMain::allocateReportDefinition() {}
 void TMain::createFonts() {}
 void TMain::ensureReportDefinitions() {}
-void TMain::createLocateComponent() {}
+void TMain::createLocateComponent()
+{
+    m_locate = std::make_unique<browse::TMyLocateDialog>(m_state);
+}
 void TMain::fillGridBoxes()
 {
     if (m_editor)
@@ -894,7 +899,31 @@ void TMain::DoDelete()
 
 void TMain::DoImport() {}
 void TMain::DoExport() {}
-void TMain::DoSearch() {}
+browse::SearchHooks TMain::searchHooks()
+{
+    browse::SearchHooks hooks;
+    hooks.enableEndSearch = [this] { EnableEndSearch(); };
+    hooks.endSearch = [this] { DoEndSearch(); };
+    hooks.setViewerOptions = [this] { SetViewerOptions(); };
+    hooks.suspendGrid = [this] { m_model->suspend(); };
+    hooks.resumeGrid = [this] { m_model->resume(); };
+    return hooks;
+}
+
+void TMain::DoSearch()
+{
+    guarded([this] {
+        browse::TMySearch dialog(m_state, searchHooks(), m_editor ? &m_editor->pickLists().editor() : nullptr,
+                                 this);
+        dialog.exec();
+        // The window emptied the criteria of a search that was on: left without a new one,
+        // that search ends.
+        if (!dialog.applied() && m_state.searchOn)
+            DoEndSearch();
+        selectTableRecord();
+        DisplayCount();
+    });
+}
 
 void TMain::DoEndSearch()
 {
@@ -909,8 +938,21 @@ void TMain::DoEndSearch()
     });
 }
 
-void TMain::DoFind() {}
-void TMain::DoFindNext() {}
+void TMain::DoFind()
+{
+    guarded([this] {
+        if (m_locate && m_locate->Execute(this))
+            selectTableRecord();
+    });
+}
+
+void TMain::DoFindNext()
+{
+    guarded([this] {
+        if (m_locate && m_locate->FindNext(this))
+            selectTableRecord();
+    });
+}
 void TMain::DoReports() {}
 void TMain::DoViewer()
 {
@@ -989,7 +1031,14 @@ void TMain::DoInterfaceFont(appearance::InterfaceFont which)
     appearance::checkOptionMenus(*this, m_state);
 }
 
-void TMain::DoSearchReplace() {}
+void TMain::DoSearchReplace()
+{
+    guarded([this] {
+        browse::TSearchAndReplace dialog(m_state, searchHooks(), this);
+        dialog.exec();
+        DisplayCount();
+    });
+}
 
 void TMain::MenuRebuildClick()
 {
