@@ -16,11 +16,6 @@ constexpr std::string_view UnavailableControls[] = {
     // Export and import
     "MenuImport", "ImportSpeed",
     "MenuExport", "ExportSpeed",
-    // Search, locate, search and replace
-    "MenuSearch", "SearchButton", "SearchSpeed",
-    "MenuFind", "LocateSpeed",
-    "MenuFindNext", "LocateNextSpeed",
-    "MenuSearchReplace",
     // Reports
     "MenuReports", "ReportButton", "ReportSpeed",
     "MenuPrint",

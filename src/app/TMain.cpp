@@ -8,6 +8,7 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
+#include "browse/TMyLocateDlg.h"
 #include "browse/SortExpression.h"
 #include "browse/VideoTableModel.h"
 #include "browse/ViewerGridDelegate.h"

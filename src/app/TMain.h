@@ -23,6 +23,8 @@ class QTableView;
 class QToolButton;
 
 namespace browse {
+class TMyLocateDialog;
+struct SearchHooks;
 class VideoTableModel;
 class ViewerGridDelegate;
 } // namespace browse
@@ -127,6 +129,8 @@ private:
     void fillGridBoxes();
     void showTipOfTheDay();
     void runRecordEditor(app::EditorMode mode);
+    // What searching and replacing drive on this window.
+    browse::SearchHooks searchHooks();
 
     void createControls();
     void createGrid();
@@ -174,4 +178,5 @@ private:
     browse::VideoTableModel *m_model = nullptr;
     browse::ViewerGridDelegate *m_gridDelegate = nullptr;
     edit::TMyEdit *m_editor = nullptr;
+    std::unique_ptr<browse::TMyLocateDialog> m_locate; // the locate component, kept for the run
 };

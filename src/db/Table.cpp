@@ -713,9 +713,15 @@ void Table::post()
         if (m_syncOnPost)
             m_file->sync();
     }
+    // An edited record keeps its place in physical order: only an index order can change,
+    // and re-reading the order after every record would make bulk edits quadratic.
+    const bool orderKept = m_state == State::Edit && m_indexName.empty();
     m_state = State::Browse;
     m_buffer.clear();
-    invalidate();
+    if (orderKept)
+        m_visibleValid = false;
+    else
+        invalidate();
     m_eof = m_bof = false;
     notify();
 }

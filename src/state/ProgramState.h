@@ -6,6 +6,7 @@
 #include "platform/RegionalSettings.h"
 #include "reports/ReportDefinition.h"
 #include "settings/Settings.h"
+#include "state/SearchCriteria.h"
 
 #include <string>
 
@@ -36,6 +37,7 @@ struct ProgramState {
     std::string sortExpression;      // built from settings.sortOrder
     std::string productionIndexPath; // directory + table name + ".MDX"
 
+    SearchCriteria searchCriteria; // the criteria of the search the user is building or has applied
     bool searchOn = false;
     bool browseOnly = false;
     bool savedFieldEditing = false; // "Field Editing" before browse-only mode switched it off

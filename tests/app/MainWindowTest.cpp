@@ -1,15 +1,24 @@
 #include "AppTestSupport.h"
+#include "ModalDialogs.h"
 
 #include "app/RecentFiles.h"
+#include "browse/TMyLocateDlg.h"
+#include "browse/TMySearch.h"
+#include "browse/TSearchAndReplace.h"
 #include "browse/VideoTableModel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QRadioButton>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 using Kind = platform::ScriptedPlatform::Kind;
 using B = platform::Button;
@@ -275,4 +284,49 @@ TEST_F(MainWindowTest, RecentFilesMenuShowsOnlyTheEntriesThere)
     m_main->DoLastFiles("/x/LEFT.DBF", "/c/THREE.DBF");
     EXPECT_EQ(m_state->settings.recentFiles, (app::RecentFileList{"/x/LEFT.DBF", "/a/ONE.DBF", "", "", ""}));
     EXPECT_FALSE(item("MenuLastFile3")->isVisible());
+}
+
+TEST_F(MainWindowTest, SearchLocateAndReplaceRunFromTheirCommands)
+{
+    for (const char *name : {"MenuSearch", "MenuFind", "MenuFindNext", "MenuSearchReplace"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+
+    // Search: the grid and the count show the matching records, under "SEARCH ON".
+    onNextModal<browse::TMySearch>(m_main.get(), [](browse::TMySearch &search) {
+        search.findChild<QTableWidget *>("SearchGrid")->item(0, 2)->setText("r");
+        search.findChild<QTableWidget *>("SearchGrid")->setCurrentCell(13, 2);
+        QTest::mouseClick(search.findChild<QPushButton *>("OkButton"), Qt::LeftButton);
+    });
+    item("MenuSearch")->trigger();
+    EXPECT_TRUE(m_state->searchOn);
+    EXPECT_TRUE(m_main->findChild<QLabel *>("SearchOnLabel")->isVisible());
+    EXPECT_EQ(countLabel(), "2"); // Bravo and Charlie
+    EXPECT_EQ(m_main->viewerModel().rowCount(), 2);
+
+    // Locate moves the grid to the record found; Locate Next goes on from there.
+    onNextModal<browse::TMyLocateDlg>(m_main.get(), [](browse::TMyLocateDlg &locate) {
+        auto *fields = locate.findChild<QComboBox *>("FieldNameComboBox");
+        fields->setCurrentIndex(fields->findText("Title"));
+        QTest::keyClicks(locate.findChild<QLineEdit *>("SearchValue"), "r");
+        locate.findChild<QRadioButton *>("PartialMatchAnyBtn")->setChecked(true);
+        QTest::mouseClick(locate.findChild<QPushButton *>("FirstButton"), Qt::LeftButton);
+    });
+    item("MenuFind")->trigger();
+    EXPECT_EQ(currentTitle(), "Bravo");
+    EXPECT_EQ(grid()->currentIndex().row(), 0);
+    item("MenuFindNext")->trigger();
+    EXPECT_EQ(currentTitle(), "Charlie");
+    EXPECT_EQ(grid()->currentIndex().row(), 1);
+    item("MenuFindNext")->trigger(); // the last match: it stays
+    EXPECT_EQ(currentTitle(), "Charlie");
+    EXPECT_EQ(messageTexts().back(), "No more matches found");
+
+    // A search window left with Exit ends the search it emptied.
+    onNextModal<browse::TMySearch>(m_main.get(), [](browse::TMySearch &search) {
+        QTest::mouseClick(search.findChild<QPushButton *>("ExitButton"), Qt::LeftButton);
+    });
+    item("MenuSearch")->trigger();
+    EXPECT_FALSE(m_state->searchOn);
+    EXPECT_FALSE(m_main->findChild<QLabel *>("SearchOnLabel")->isVisible());
+    EXPECT_EQ(countLabel(), "3");
 }
