@@ -13,9 +13,6 @@ constexpr std::string_view UnavailableControls[] = {
     // Backup and restore
     "MenuBackup",
     "MenuRestore",
-    // Export and import
-    "MenuImport", "ImportSpeed",
-    "MenuExport", "ExportSpeed",
     // Reports
     "MenuReports", "ReportButton", "ReportSpeed",
     "MenuPrint",

@@ -3,6 +3,8 @@
 
 #include "edit/TMyEdit.h"
 #include "platform/Messages.h"
+#include "exchange/TImportFormat.h"
+#include "exchange/TMyExport.h"
 
 #include <QTableView>
 
@@ -59,6 +61,20 @@ void TMain::DoMaintainList(int number)
         guarded([this, number] { m_editor->maintainList(number, this); });
 }
 
-void TMain::DoImport() {}
+void TMain::DoImport()
+{
+    guarded([this] {
+        // The import reopens the table: the grid is rebuilt from it.
+        exchange::TImportFormat dialog(m_state, [this] { SetViewerOptions(); }, this);
+        dialog.exec();
+    });
+    DisplayCount();
+}
 
-void TMain::DoExport() {}
+void TMain::DoExport()
+{
+    guarded([this] {
+        exchange::TMyExport dialog(m_state, this);
+        dialog.exec();
+    });
+}

@@ -99,6 +99,7 @@ public:
 
     void setFilter(Filter filter); // an empty function shows every record
     bool hasFilter() const { return static_cast<bool>(m_filter); }
+    const Filter &filter() const { return m_filter; }
     void setTextFormat(const TextFormat &format) { m_format = format; }
     const TextFormat &textFormat() const { return m_format; }
 

@@ -335,6 +335,22 @@ uint32_t DbfFile::appendRecord(const std::string &bytes)
     return recno; // the mapping grows when a record past its end is read
 }
 
+uint32_t DbfFile::appendRecords(const char *bytes, uint32_t count)
+{
+    if (count == 0)
+        return m_header.recordCount;
+    const size_t length = size_t(count) * m_header.recordLength;
+    const off_t offset = off_t(m_header.headerLength) + off_t(m_header.recordCount) * m_header.recordLength;
+    std::string block;
+    block.reserve(length + 1);
+    block.append(bytes, length);
+    block += '\x1A';
+    writeAll(m_fd, block.data(), block.size(), offset, m_path);
+    m_header.recordCount += count;
+    writeHeader();
+    return m_header.recordCount;
+}
+
 void DbfFile::writeRecord(uint32_t recno, const std::string &bytes)
 {
     if (recno == 0 || recno > m_header.recordCount)

@@ -83,6 +83,9 @@ public:
 
     // These need a WriteLock held (or exclusive use).
     uint32_t appendRecord(const std::string &bytes);
+    // Appends count records laid end to end in bytes with one write and one header update:
+    // for filling a new table.
+    uint32_t appendRecords(const char *bytes, uint32_t count);
     void writeRecord(uint32_t recno, const std::string &bytes);
     void setDeleted(uint32_t recno, bool deleted);
     void setProductionIndexFlag(bool on);
