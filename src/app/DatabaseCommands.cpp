@@ -183,16 +183,22 @@ DatabaseCommands::Outcome DatabaseCommands::doOpen()
     request.options.hideReadOnly = true;
     request.options.fileMustExist = true;
     const auto chosen = m_state.platform.fileDialogs.openFileName(request);
-    Outcome outcome = Outcome::Cancelled;
-    if (chosen) {
-        outcome = Outcome::Refused;
-        if (extensionIsDbf(*chosen) && checkReportingErrors(*chosen)) {
-            try {
-                switchTo(*chosen, IndexStep::WhenNotInUse);
-                outcome = Outcome::Switched;
-            } catch (const db::DatabaseError &error) {
-                platform::reportError(m_state.platform.messages, error);
-            }
+    if (!chosen) {
+        m_view.displayCount();
+        return Outcome::Cancelled;
+    }
+    return openNamed(*chosen);
+}
+
+DatabaseCommands::Outcome DatabaseCommands::openNamed(const std::string &path)
+{
+    Outcome outcome = Outcome::Refused;
+    if (extensionIsDbf(path) && checkReportingErrors(path)) {
+        try {
+            switchTo(path, IndexStep::WhenNotInUse);
+            outcome = Outcome::Switched;
+        } catch (const db::DatabaseError &error) {
+            platform::reportError(m_state.platform.messages, error);
         }
     }
     m_view.displayCount();

@@ -32,6 +32,9 @@ public:
     Outcome doOpen();
     Outcome doNew();
     Outcome openSaveFile(const std::string &path);
+    // Opens a database named from outside (the command line, a file manager) as Open Database
+    // opens the one chosen in its dialog.
+    Outcome openNamed(const std::string &path);
 
     void pack();
     void rebuildIndexes();

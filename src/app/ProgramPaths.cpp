@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -23,14 +23,24 @@ std::string withoutTrailingSeparator(std::string path)
     return path;
 }
 
+// Whether a directory holds a file of that name in any case of its letters.
+bool holdsFile(const std::string &directory, const std::string &name)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (strcasecmp(it->path().filename().c_str(), name.c_str()) == 0 && it->is_regular_file(ec))
+            return true;
+    return false;
+}
+
 } // namespace
 
-std::string programDirectory(const std::string &executableDirectory, bool executableDirectoryWritable)
+std::string programDirectory(const std::string &executableDirectory)
 {
     std::string directory;
     if (const char *home = variable("RELLDG_HOME"))
         directory = home;
-    else if (executableDirectoryWritable)
+    else if (holdsFile(executableDirectory, "MASTER.DBF"))
         directory = executableDirectory;
     else if (const char *data = variable("XDG_DATA_HOME"); data && *data == '/')
         directory = (fs::path(data) / "ReelLedger").string();
@@ -42,9 +52,14 @@ std::string programDirectory(const std::string &executableDirectory, bool execut
     return withoutTrailingSeparator(fs::absolute(directory, ec).lexically_normal().string());
 }
 
-std::string programDirectory(const std::string &executableDirectory)
+std::string shippedDirectory(const std::string &executableDirectory)
 {
-    return programDirectory(executableDirectory, ::access(executableDirectory.c_str(), W_OK) == 0);
+    std::error_code ec;
+    const fs::path executable(withoutTrailingSeparator(executableDirectory));
+    const fs::path installed = executable.parent_path() / "share" / "reelledger";
+    if (executable.filename() == "bin" && fs::is_directory(installed, ec))
+        return installed.lexically_normal().string();
+    return executable.string();
 }
 
 std::string startDirectory()
@@ -52,6 +67,13 @@ std::string startDirectory()
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
     return ec ? std::string(".") : withoutTrailingSeparator(current.string());
+}
+
+std::string absoluteFrom(const std::string &directory, const std::string &path)
+{
+    if (path.empty() || path.front() == '/')
+        return path;
+    return (fs::path(directory) / path).lexically_normal().string();
 }
 
 std::string inDirectory(const std::string &directory, const std::string &name)

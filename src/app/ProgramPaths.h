@@ -4,16 +4,22 @@
 
 namespace app {
 
-// The program directory: $RELLDG_HOME when set; else the executable's directory when we may
-// write there; else the per-user data folder ($XDG_DATA_HOME/ReelLedger, else
-// ~/.local/share/ReelLedger). Made when missing, so MASTER.DBF can be created in it. Never
-// ends in a separator.
-std::string programDirectory(const std::string &executableDirectory, bool executableDirectoryWritable);
-// The same for the running executable.
+// The program directory, where the user's files live (MASTER.DBF, pick lists, report
+// definitions): $RELLDG_HOME when set; else the executable's directory when it already holds a
+// MASTER.DBF (a collection kept there before stays where it is); else the per-user data folder
+// ($XDG_DATA_HOME/ReelLedger, else ~/.local/share/ReelLedger). Made when missing, so MASTER.DBF
+// can be created in it. Never ends in a separator.
 std::string programDirectory(const std::string &executableDirectory);
+
+// Where the files the program ships live (the help file): share/reelledger beside the bin/
+// folder of an installed executable, else the executable's own directory (a build tree).
+std::string shippedDirectory(const std::string &executableDirectory);
 
 // The current directory at start.
 std::string startDirectory();
+
+// A path given relative to a directory made absolute; an absolute path is kept.
+std::string absoluteFrom(const std::string &directory, const std::string &path);
 
 // Path of a file in a directory: "dir/name".
 std::string inDirectory(const std::string &directory, const std::string &name);

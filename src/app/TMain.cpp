@@ -68,8 +68,9 @@ void TMain::FormCreate(const QStringList &arguments)
     setWindowTitle(ProgramCaption);
     m_viewerLabel->setText("Video Viewer");
     m_viewerLabel->adjustSize();
-    m_state.programDirectory =
-        app::programDirectory(platform::fromQString(QCoreApplication::applicationDirPath()));
+    const std::string executableDirectory = platform::fromQString(QCoreApplication::applicationDirPath());
+    m_state.programDirectory = app::programDirectory(executableDirectory);
+    m_state.shippedDirectory = app::shippedDirectory(executableDirectory);
     m_state.startDirectory = app::startDirectory();
     // Integer division truncates toward zero, as the centring rule wants.
     m_viewerLabel->move((m_client->width() - m_viewerLabel->width()) / 2, m_viewerLabel->y());
@@ -103,6 +104,13 @@ void TMain::FormCreate(const QStringList &arguments)
     createLocateComponent();
     if (!arguments.isEmpty() && app::isBrowseSwitch(platform::fromQString(arguments.first())))
         enterBrowseOnlyMode();
+    // A database named on the command line (a file manager's "Open With") opens as Open
+    // Database would open it; the one last used stays open when it is refused.
+    for (const QString &argument : arguments)
+        if (!app::isBrowseSwitch(platform::fromQString(argument)) && !argument.startsWith('-')) {
+            m_commands.openNamed(app::absoluteFrom(m_state.startDirectory, platform::fromQString(argument)));
+            break;
+        }
     m_model->reload();
     m_started = true;
 }

@@ -6,7 +6,7 @@
 
 void TMain::DoHelp()
 {
-    m_state.platform.helpViewer.showHelpContents(app::inDirectory(m_state.programDirectory, "RELLDG.HLP"));
+    m_state.platform.helpViewer.showHelpContents(m_state.helpFile());
 }
 
 void TMain::DoTips() {}

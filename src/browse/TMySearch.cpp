@@ -460,7 +460,7 @@ void TMySearch::ExitButtonClick()
 void TMySearch::HelpButtonClick()
 {
     m_state.platform.helpViewer.showHelpKeyword(
-        (std::filesystem::path(m_state.programDirectory) / "RELLDG.HLP").string(), "Search Window");
+        m_state.helpFile(), "Search Window");
 }
 
 } // namespace browse

@@ -438,7 +438,7 @@ void TViewConfig::OrderDefaultsClick()
 
 void TViewConfig::HelpButtonClick()
 {
-    const std::string helpFile = (std::filesystem::path(m_state.programDirectory) / "RELLDG.HLP").string();
+    const std::string helpFile = m_state.helpFile();
     m_state.platform.helpViewer.showHelpKeyword(helpFile,
                                                 ViewerConfigRules::helpKeyword(m_pages->currentIndex()));
 }

@@ -210,10 +210,7 @@ void TMyEdit::editCommand(int command)
 
 void TMyEdit::MenuHelpClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Input Window");
+    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Input Window");
 }
 
 } // namespace edit

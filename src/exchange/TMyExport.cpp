@@ -407,10 +407,7 @@ void TMyExport::run(FileType type, const std::vector<int> &fields, const std::st
 
 void TMyExport::HelpButtonClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Export Window");
+    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Export Window");
 }
 
 void TMyExport::FormClose()

@@ -267,10 +267,7 @@ void TMyImport::StartButtonClick()
 
 void TMyImport::HelpButtonClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Import Window");
+    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Import Window");
 }
 
 } // namespace exchange

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 TEST(BrowseSwitch, OnlyTheWholeWordInAnyCase)
 {
@@ -48,27 +49,45 @@ TEST(RecentFiles, TheDatabaseLeftComesFirstAndTheOneOpenedIsTakenOut)
     EXPECT_EQ(app::recentFileCaption(3, "/data/FILMS.DBF"), "&3   /data/FILMS.DBF");
 }
 
-TEST(ProgramDirectory, HomeVariableThenExecutableFolderThenUserDataFolder)
+TEST(ProgramDirectory, HomeVariableThenAnExistingCollectionBesideTheProgramThenUserDataFolder)
 {
     TempDir exe, home, data, user;
     const std::string homeDir = (home.path() / "prog").string();
+    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
     setenv("RELLDG_HOME", (homeDir + "/").c_str(), 1);
-    EXPECT_EQ(app::programDirectory(exe.path().string(), true), homeDir);
+    EXPECT_EQ(app::programDirectory(exe.path().string()), homeDir);
     EXPECT_TRUE(std::filesystem::is_directory(homeDir)); // made for MASTER.DBF
 
+    // A build folder or an installed bin/ never becomes the home of a new collection.
     unsetenv("RELLDG_HOME");
-    EXPECT_EQ(app::programDirectory(exe.path().string(), true), exe.path().string());
-
     setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    EXPECT_EQ(app::programDirectory(exe.path().string(), false), (data.path() / "ReelLedger").string());
+    EXPECT_EQ(app::programDirectory(exe.path().string()), (data.path() / "ReelLedger").string());
     EXPECT_TRUE(std::filesystem::is_directory(data.path() / "ReelLedger"));
 
+    // A collection already kept beside the program stays there, whatever the case of its name.
+    for (const char *name : {"MASTER.DBF", "master.dbf"}) {
+        TempDir old;
+        std::ofstream(old.path() / name) << "x";
+        EXPECT_EQ(app::programDirectory(old.path().string()), old.path().string()) << name;
+    }
+
     unsetenv("XDG_DATA_HOME");
-    const std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", user.path().c_str(), 1);
-    EXPECT_EQ(app::programDirectory(exe.path().string(), false),
-              (user.path() / ".local" / "share" / "ReelLedger").string());
+    EXPECT_EQ(app::programDirectory(exe.path().string()), (user.path() / ".local" / "share" / "ReelLedger").string());
     setenv("HOME", oldHome.c_str(), 1);
+}
+
+TEST(ShippedDirectory, ShareFolderOfAnInstalledProgramElseBesideTheExecutable)
+{
+    TempDir prefix;
+    std::filesystem::create_directories(prefix.path() / "bin");
+    const std::string bin = (prefix.path() / "bin").string();
+    EXPECT_EQ(app::shippedDirectory(bin), bin); // no share folder yet: a build tree
+    std::filesystem::create_directories(prefix.path() / "share" / "reelledger");
+    EXPECT_EQ(app::shippedDirectory(bin), (prefix.path() / "share" / "reelledger").string());
+    EXPECT_EQ(app::shippedDirectory(bin + "/"), (prefix.path() / "share" / "reelledger").string());
+    const std::string other = (prefix.path() / "share").string();
+    EXPECT_EQ(app::shippedDirectory(other), other); // only a bin/ folder looks beside itself
 }
 
 TEST(DatabaseNames, TableNameIsTheFileNameUpToItsFirstDot)

@@ -315,3 +315,35 @@ TEST_F(StartUpTest, FirstRunWritesTheDefaultReportDefinitions)
     ASSERT_TRUE(fs::exists(definitions));
     EXPECT_EQ(fs::file_size(definitions), 6u * 20622u);
 }
+
+TEST_F(StartUpTest, DatabaseNamedOnTheCommandLineOpensAsOpenDatabaseWould)
+{
+    makeVideoDatabase(master(), {"One"});
+    const std::string films = homeFile("FILMS.DBF");
+    makeVideoDatabase(films, {"Alpha", "Beta"});
+    const std::string notes = homeFile("NOTES.TXT");
+    std::ofstream(notes) << "not a database";
+    const struct {
+        QStringList arguments;
+        std::string opened;
+        size_t messages;
+    } cases[] = {
+        {{QString::fromStdString(films)}, films, 0},
+        {{"/BROWSE", QString::fromStdString(films)}, films, 0},
+        {{QString::fromStdString(homeFile("GONE.DBF"))}, master(), 1}, // refused: the last one stays
+        {{QString::fromStdString(notes)}, master(), 1},
+    };
+    for (const auto &c : cases) {
+        writeSettings("[Misc]\nLast Database=" + master() + "\n");
+        m_scripted.clearCalls();
+        app::ProgramState state(m_services);
+        auto main = startAnother(state, c.arguments);
+        ASSERT_TRUE(main->started());
+        const std::string label = c.arguments.join(' ').toStdString();
+        EXPECT_EQ(state.settings.lastDatabase, c.opened) << label;
+        EXPECT_TRUE(state.table.isOpen()) << label;
+        EXPECT_EQ(messageTexts().size(), c.messages) << label;
+        if (c.opened == films)
+            EXPECT_EQ(state.settings.recentFiles[0], master()) << label;
+    }
+}
