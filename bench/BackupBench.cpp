@@ -46,7 +46,8 @@ void PlainCopy(benchmark::State &state)
     TempDir dir;
     const std::string source = makeFile(dir, state.range(0));
     for (auto _ : state)
-        std::filesystem::copy_file(source, dir.file("COPY.DBF"), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(source, dir.file("COPY.DBF"),
+                                   std::filesystem::copy_options::overwrite_existing);
     state.SetBytesProcessed(state.iterations() * state.range(0) * (1 << 20));
 }
 BENCHMARK(PlainCopy)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);

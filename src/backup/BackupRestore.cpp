@@ -397,7 +397,8 @@ bool BackupRestore::restoreLists(const std::string &chosen)
             }
         }
     }
-    message(all ? RestoreListsDoneMessage : RestoreListsMissedMessage, "Notice", int(platform::Icon::Information));
+    message(all ? RestoreListsDoneMessage : RestoreListsMissedMessage, "Notice",
+            int(platform::Icon::Information));
     call(m_hooks.loadAllLists);
     return true;
 }

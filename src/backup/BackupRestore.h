@@ -32,7 +32,8 @@ inline constexpr const char *RestoreInUseMessage =
 inline constexpr const char *RestoreNoRoomMessage =
     "There is not enough room on the destination drive to perform a restore.  You will need to free up hard "
     "drive space before completing the restore.";
-inline constexpr const char *RestoreFailedMessage = "An error occurred during restore.  Restore not completed.";
+inline constexpr const char *RestoreFailedMessage =
+    "An error occurred during restore.  Restore not completed.";
 inline constexpr const char *RestoreDoneMessage = "Restore completed successfully.";
 inline constexpr const char *RestoreListsDoneMessage = "ALL proper LST files restored successfully.";
 inline constexpr const char *RestoreListsMissedMessage =

@@ -38,7 +38,8 @@ struct CopyResult {
 // and only then renamed to the destination's name, replacing a file there. A copy that fails
 // at any step removes its temporary file: the destination keeps what it had and the source is
 // only ever read.
-CopyResult copyFile(const std::string &source, const std::string &destination, const CopyOptions &options = {});
+CopyResult copyFile(const std::string &source, const std::string &destination,
+                    const CopyOptions &options = {});
 
 // The room test: a copy fits when the free space plus what the file it replaces occupies is at
 // least the source's size. Free space that cannot be told does not stop a copy.

@@ -20,7 +20,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-
 namespace backup {
 
 namespace {

@@ -117,8 +117,10 @@ TEST_F(BackupRestoreTest, DatabaseBackupWithASearchOnShowsTheSameRecordsAfterwar
     // A search for the dramas, put in force the way the search window does.
     browse::CriteriaCells cells{};
     cells[size_t(db::fieldNumber("Category") - 1)] = "Drama";
-    ASSERT_EQ(browse::saveLevel(state.searchCriteria, cells, browse::defaultOperators(), state.textFormat.date).kind,
-              browse::SaveResult::Saved);
+    ASSERT_EQ(
+        browse::saveLevel(state.searchCriteria, cells, browse::defaultOperators(), state.textFormat.date)
+            .kind,
+        browse::SaveResult::Saved);
     ASSERT_TRUE(browse::Doit(state, hooks()));
     const std::vector<int> before = shown();
     ASSERT_LT(before.size(), 8u);
@@ -323,7 +325,8 @@ TEST_F(RestoreTest, ListsRestoreNamesEachMissingFileAndReloads)
                                                     backup::listMissingMessage("MISC.LST"),
                                                     backup::RestoreListsMissedMessage}));
     EXPECT_EQ(captions(), (std::vector<std::string>{"Warning", "Warning", "Notice"}));
-    EXPECT_EQ(messages()[0], "The following file \"SOUND.LST\" could not be located on the specified source drive.");
+    EXPECT_EQ(messages()[0],
+              "The following file \"SOUND.LST\" could not be located on the specified source drive.");
     EXPECT_EQ(read(dir.file("STAR.LST")), "STAR.LST value\r\n");
     EXPECT_EQ(read(dir.file("MISC.LST")), "Boxed\r\n"); // not in the backup: kept
     EXPECT_EQ(listLoads, 1);
@@ -384,7 +387,8 @@ TEST_F(BackupRestoreTest, ASmallFileSystemRefusesTheBackup)
     ASSERT_GT(fs::file_size(path), 16u * 1024);
 
     platform::SystemDiskSpace system;
-    platform::Platform real{scripted, scripted, scripted, scripted, scripted, scripted, scripted, system, scripted};
+    platform::Platform real{scripted, scripted, scripted, scripted, scripted,
+                            scripted, scripted, system,   scripted};
     app::ProgramState realState(real);
     realState.programDirectory = state.programDirectory;
     realState.table.setPath(path);

@@ -1,5 +1,5 @@
-#include "backup/DirectoryList.h"
 #include "backup/FileCopy.h"
+#include "backup/DirectoryList.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +93,8 @@ TEST(FileCopy, ACopyThatDoesNotMatchIsRefusedAndTheOldFileStays)
         void (*apply)(const std::string &path);
     };
     const Damage damages[] = {
-        {"a byte changed", [](const std::string &p) {
+        {"a byte changed",
+         [](const std::string &p) {
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(100);
              f.put('\x55' ^ char(f.peek()));
@@ -161,7 +162,8 @@ TEST(FileCopy, FoldersThatCannotTakeTheCopy)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string source = std::string(c.name) == "missing source" ? from.file("NONE.URP") : from.file("A.URP");
+        const std::string source =
+            std::string(c.name) == "missing source" ? from.file("NONE.URP") : from.file("A.URP");
         const CopyResult result = copyFile(source, c.destination);
         EXPECT_FALSE(result.ok);
         EXPECT_FALSE(result.problem.empty());
@@ -212,8 +214,8 @@ TEST(DirectoryList, OpenFoldersDownToTheCurrentThenItsSubfolders)
     std::vector<std::string> lines;
     for (const auto &e : entries)
         lines.push_back(std::string(size_t(e.depth), ' ') + (e.open ? "+" : "-") + e.name);
-    EXPECT_EQ(lines, (std::vector<std::string>{"+" + root.path().filename().string(), " +a", "  +b", "   -Alpha",
-                                               "   -zeta"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"+" + root.path().filename().string(), " +a", "  +b",
+                                               "   -Alpha", "   -zeta"}));
     EXPECT_EQ(entries[3].path, r + "/a/b/Alpha");
 
     // Outside the drive: its root.
