@@ -4,6 +4,7 @@
 #include "exchange/GaugeProgress.h"
 #include "exchange/ToggleKey.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpFile.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
 #include "state/ProgramState.h"
@@ -267,10 +268,8 @@ void TMyImport::StartButtonClick()
 
 void TMyImport::HelpButtonClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Import Window");
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
+                                                "Import Window");
 }
 
 } // namespace exchange
