@@ -10,15 +10,9 @@ namespace {
 // that each command is switched on by deleting its own line.
 // clang-format off
 constexpr std::string_view UnavailableControls[] = {
-    // Backup and restore
-    "MenuBackup",
-    "MenuRestore",
     // Reports
     "MenuReports", "ReportButton", "ReportSpeed",
     "MenuPrint",
-    // Help
-    "MenuTips",
-    "MenuAbout",
 };
 // clang-format on
 

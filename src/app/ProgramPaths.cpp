@@ -52,16 +52,6 @@ std::string programDirectory(const std::string &executableDirectory)
     return withoutTrailingSeparator(fs::absolute(directory, ec).lexically_normal().string());
 }
 
-std::string shippedDirectory(const std::string &executableDirectory)
-{
-    std::error_code ec;
-    const fs::path executable(withoutTrailingSeparator(executableDirectory));
-    const fs::path installed = executable.parent_path() / "share" / "reelledger";
-    if (executable.filename() == "bin" && fs::is_directory(installed, ec))
-        return installed.lexically_normal().string();
-    return executable.string();
-}
-
 std::string startDirectory()
 {
     std::error_code ec;

@@ -11,10 +11,6 @@ namespace app {
 // can be created in it. Never ends in a separator.
 std::string programDirectory(const std::string &executableDirectory);
 
-// Where the files the program ships live (the help file): share/reelledger beside the bin/
-// folder of an installed executable, else the executable's own directory (a build tree).
-std::string shippedDirectory(const std::string &executableDirectory);
-
 // The current directory at start.
 std::string startDirectory();
 

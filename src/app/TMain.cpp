@@ -70,7 +70,6 @@ void TMain::FormCreate(const QStringList &arguments)
     m_viewerLabel->adjustSize();
     const std::string executableDirectory = platform::fromQString(QCoreApplication::applicationDirPath());
     m_state.programDirectory = app::programDirectory(executableDirectory);
-    m_state.shippedDirectory = app::shippedDirectory(executableDirectory);
     m_state.startDirectory = app::startDirectory();
     // Integer division truncates toward zero, as the centring rule wants.
     m_viewerLabel->move((m_client->width() - m_viewerLabel->width()) / 2, m_viewerLabel->y());

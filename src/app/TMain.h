@@ -22,6 +22,9 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
+namespace backup {
+struct BackupHooks;
+}
 namespace browse {
 class TMyLocateDialog;
 struct SearchHooks;
@@ -131,6 +134,8 @@ private:
     void runRecordEditor(app::EditorMode mode);
     // What searching and replacing drive on this window.
     browse::SearchHooks searchHooks();
+    // What backup and restore drive on this window and the record editor.
+    backup::BackupHooks backupHooks();
 
     void createControls();
     void createGrid();

@@ -1,6 +1,7 @@
 #include "state/ProgramState.h"
 #include "app/ProgramPaths.h"
 #include "app/TMain.h"
+#include "platform/HelpFile.h"
 #include "platform/qt/QtPlatform.h"
 #include "settings/SettingsLocation.h"
 
@@ -19,8 +20,8 @@ int printVersion()
     std::error_code ec;
     const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
     const std::string program = app::programDirectory(executable);
-    const std::string shipped = app::shippedDirectory(executable);
-    const std::string help = app::helpFilePath(program, shipped);
+    const std::string shipped = platform::shippedDirectory(executable);
+    const std::string help = platform::helpFilePath(program);
     std::printf("ReelLedger %s\n"
                 "Your files (MASTER.DBF, pick lists, report definitions): %s\n"
                 "Files the program ships: %s\n"

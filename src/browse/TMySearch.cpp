@@ -3,6 +3,7 @@
 #include "browse/TSearchOptions.h"
 #include "db/PickLists.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpFile.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
 #include "state/ProgramState.h"
@@ -459,8 +460,8 @@ void TMySearch::ExitButtonClick()
 
 void TMySearch::HelpButtonClick()
 {
-    m_state.platform.helpViewer.showHelpKeyword(
-        m_state.helpFile(), "Search Window");
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
+                                                "Search Window");
 }
 
 } // namespace browse

@@ -1,6 +1,7 @@
 #include "browse/TViewConfig.h"
 
 #include "state/ProgramState.h"
+#include "platform/HelpFile.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ui/WindowAppearance.h"
@@ -438,8 +439,7 @@ void TViewConfig::OrderDefaultsClick()
 
 void TViewConfig::HelpButtonClick()
 {
-    const std::string helpFile = m_state.helpFile();
-    m_state.platform.helpViewer.showHelpKeyword(helpFile,
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
                                                 ViewerConfigRules::helpKeyword(m_pages->currentIndex()));
 }
 

@@ -8,6 +8,7 @@
 #include "edit/RecordValidation.h"
 #include "edit/TMyOscarAward.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpFile.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -210,7 +211,8 @@ void TMyEdit::editCommand(int command)
 
 void TMyEdit::MenuHelpClick()
 {
-    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Input Window");
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
+                                                "Input Window");
 }
 
 } // namespace edit

@@ -4,6 +4,7 @@
 #include "exchange/GaugeProgress.h"
 #include "exchange/ToggleKey.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpFile.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ui/WindowAppearance.h"
@@ -407,7 +408,8 @@ void TMyExport::run(FileType type, const std::vector<int> &fields, const std::st
 
 void TMyExport::HelpButtonClick()
 {
-    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Export Window");
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
+                                                "Export Window");
 }
 
 void TMyExport::FormClose()

@@ -4,6 +4,7 @@
 #include "exchange/GaugeProgress.h"
 #include "exchange/ToggleKey.h"
 #include "platform/ErrorReport.h"
+#include "platform/HelpFile.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
 #include "state/ProgramState.h"
@@ -267,7 +268,8 @@ void TMyImport::StartButtonClick()
 
 void TMyImport::HelpButtonClick()
 {
-    m_state.platform.helpViewer.showHelpKeyword(m_state.helpFile(), "Import Window");
+    m_state.platform.helpViewer.showHelpKeyword(platform::helpFilePath(m_state.programDirectory),
+                                                "Import Window");
 }
 
 } // namespace exchange

@@ -1,5 +1,6 @@
 #include "platform/HelpFile.h"
 
+#include <filesystem>
 #include <strings.h>
 
 namespace platform {
@@ -30,7 +31,54 @@ std::string withoutOuterBlankLines(const std::string &text)
     return text.substr(from, text.find_last_not_of(" \t\r\n") + 1 - from);
 }
 
+std::string inDirectory(const std::string &directory, const char *name)
+{
+    if (directory.empty() || directory.back() == '/')
+        return directory + name;
+    return directory + "/" + name;
+}
+
+std::string executableDirectory()
+{
+    std::error_code ec;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : executable.parent_path().string();
+}
+
 } // namespace
+
+std::string shippedDirectory(const std::string &executableDirectory)
+{
+    namespace fs = std::filesystem;
+    std::string trimmed = executableDirectory;
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();
+    const fs::path executable(trimmed);
+    const fs::path installed = executable.parent_path() / "share" / "reelledger";
+    std::error_code ec;
+    if (executable.filename() == "bin" && fs::is_directory(installed, ec))
+        return installed.lexically_normal().string();
+    return executable.string();
+}
+
+std::vector<std::string> helpFileCandidates(const std::string &programDirectory)
+{
+    std::vector<std::string> candidates{inDirectory(programDirectory, HelpFileName)};
+    if (const std::string beside = executableDirectory(); !beside.empty())
+        candidates.push_back(inDirectory(shippedDirectory(beside), HelpFileName));
+    return candidates;
+}
+
+std::string helpFilePath(const std::string &programDirectory)
+{
+    const auto candidates = helpFileCandidates(programDirectory);
+    for (const std::string &candidate : candidates) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec))
+            return candidate;
+    }
+    return candidates.front();
+}
 
 HelpFile HelpFile::parse(std::string_view text)
 {

@@ -8,23 +8,9 @@
 #include "settings/Settings.h"
 #include "state/SearchCriteria.h"
 
-#include <filesystem>
 #include <string>
 
 namespace app {
-
-// The help file: one in the program directory wins (a user's own copy), else the one the
-// program ships.
-inline std::string helpFilePath(const std::string &programDirectory, const std::string &shippedDirectory)
-{
-    namespace fs = std::filesystem;
-    const fs::path own = fs::path(programDirectory) / "RELLDG.HLP";
-    const fs::path shipped = fs::path(shippedDirectory) / "RELLDG.HLP";
-    std::error_code ec;
-    if (shippedDirectory.empty() || fs::exists(own, ec) || !fs::exists(shipped, ec))
-        return own.string();
-    return shipped.string();
-}
 
 enum class EditorMode { Add = 1, Edit = 2, Copy = 3 };
 
@@ -38,10 +24,7 @@ struct ProgramState {
     platform::Platform &platform;
 
     std::string programDirectory; // where the user's pick lists, report definitions and MASTER.DBF live
-    std::string shippedDirectory; // where the files the program ships live (the help file)
     std::string startDirectory;   // the current directory at start
-
-    std::string helpFile() const { return helpFilePath(programDirectory, shippedDirectory); }
 
     // Every persisted value; settings.lastDatabase is the current database path and
     // settings.recentFiles the recent-files list.

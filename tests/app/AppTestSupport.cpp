@@ -64,19 +64,28 @@ AppTest::~AppTest()
     unsetenv("RELLDG_WINDIR");
 }
 
-TMain &AppTest::start(const QStringList &arguments)
+TMain &AppTest::start(const QStringList &arguments, bool tipAtStartUp)
 {
     m_main = std::make_unique<TMain>(*m_state, arguments);
-    if (m_main->started())
+    if (m_main->started()) {
+        // The setting read from the file stays as it was for the rest of the run.
+        const bool showTips = m_state->settings.showTips;
+        m_state->settings.showTips = showTips && tipAtStartUp;
         m_main->show();
+        m_state->settings.showTips = showTips;
+    }
     return *m_main;
 }
 
 std::unique_ptr<TMain> AppTest::startAnother(app::ProgramState &state, const QStringList &arguments)
 {
     auto main = std::make_unique<TMain>(state, arguments);
-    if (main->started())
+    if (main->started()) {
+        const bool showTips = state.settings.showTips;
+        state.settings.showTips = false;
         main->show();
+        state.settings.showTips = showTips;
+    }
     return main;
 }
 

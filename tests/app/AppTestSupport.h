@@ -36,7 +36,9 @@ protected:
     ~AppTest() override;
 
     // Starts the program (the main window's creation) and shows the window when it started.
-    TMain &start(const QStringList &arguments = {});
+    // The start-up tip of the day would stand in front of the dialogs a test expects: it
+    // shows only when asked for (and the settings want it).
+    TMain &start(const QStringList &arguments = {}, bool tipAtStartUp = false);
     // Another copy of the program on the same folders.
     std::unique_ptr<TMain> startAnother(app::ProgramState &state, const QStringList &arguments = {});
 

@@ -3,6 +3,7 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
+#include "platform/HelpFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -82,12 +83,12 @@ TEST(ShippedDirectory, ShareFolderOfAnInstalledProgramElseBesideTheExecutable)
     TempDir prefix;
     std::filesystem::create_directories(prefix.path() / "bin");
     const std::string bin = (prefix.path() / "bin").string();
-    EXPECT_EQ(app::shippedDirectory(bin), bin); // no share folder yet: a build tree
+    EXPECT_EQ(platform::shippedDirectory(bin), bin); // no share folder yet: a build tree
     std::filesystem::create_directories(prefix.path() / "share" / "reelledger");
-    EXPECT_EQ(app::shippedDirectory(bin), (prefix.path() / "share" / "reelledger").string());
-    EXPECT_EQ(app::shippedDirectory(bin + "/"), (prefix.path() / "share" / "reelledger").string());
+    EXPECT_EQ(platform::shippedDirectory(bin), (prefix.path() / "share" / "reelledger").string());
+    EXPECT_EQ(platform::shippedDirectory(bin + "/"), (prefix.path() / "share" / "reelledger").string());
     const std::string other = (prefix.path() / "share").string();
-    EXPECT_EQ(app::shippedDirectory(other), other); // only a bin/ folder looks beside itself
+    EXPECT_EQ(platform::shippedDirectory(other), other); // only a bin/ folder looks beside itself
 }
 
 TEST(DatabaseNames, TableNameIsTheFileNameUpToItsFirstDot)

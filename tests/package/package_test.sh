@@ -48,6 +48,9 @@ grep -q "^Your files (MASTER.DBF, pick lists, report definitions): $data\$" <<<"
     fail "data folder not in --version: $version"
 grep -q "^Files the program ships: $root/usr/share/reelledger\$" <<<"$version" ||
     fail "shipped folder not under the prefix: $version"
+help=$(sed -n 's/^Help file: //p' <<<"$version")
+[ "$help" = "$root/usr/share/reelledger/RELLDG.HLP" ] || fail "help file not the one under the prefix: $help"
+[ -f "$help" ] || fail "$help missing"
 
 QT_QPA_PLATFORM=offscreen run "$root/usr/bin/relldg" >"$work/run.log" 2>&1 &
 pid=$!

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform {
 
 void QtHelpViewer::showHelpContents(const std::string &helpFile)
@@ -51,7 +53,7 @@ void QtHelpViewer::show(const std::string &helpFile, const std::optional<std::st
 
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("Help"));
-    dialog.resize(640, 420);
+    dialog.resize(640, 520);
     auto *layout = new QVBoxLayout(&dialog);
     auto *note = new QLabel(&dialog);
     note->setVisible(false);
@@ -60,8 +62,20 @@ void QtHelpViewer::show(const std::string &helpFile, const std::optional<std::st
     auto *topics = new QListWidget(&dialog);
     auto *text = new QPlainTextEdit(&dialog);
     text->setReadOnly(true);
-    row->addWidget(topics, 1);
-    row->addWidget(text, 3);
+    // Topics are laid out line by line, with indented lists and columns: shown as written, the
+    // text as wide as the longest line (within reason).
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    int longest = 0;
+    auto measure = [&](const std::string &page) {
+        for (const QString &line : toQString(page).split(u'\n'))
+            longest = std::max(longest, text->fontMetrics().horizontalAdvance(line));
+    };
+    measure(help.contents);
+    for (const HelpFile::Topic &topic : help.topics)
+        measure(topic.text);
+    text->setMinimumWidth(std::min(longest + 40, 1000));
+    row->addWidget(topics, 0);
+    row->addWidget(text, 1);
     layout->addLayout(row);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -70,6 +84,7 @@ void QtHelpViewer::show(const std::string &helpFile, const std::optional<std::st
     topics->addItem(QStringLiteral("Contents"));
     for (const HelpFile::Topic &topic : help.topics)
         topics->addItem(toQString(topic.keyword));
+    topics->setMinimumWidth(topics->sizeHintForColumn(0) + 30);
     QObject::connect(topics, &QListWidget::currentRowChanged, text, [&help, text](int row) {
         if (row == 0)
             text->setPlainText(toQString(help.contents));
