@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <fstream>
 
@@ -202,6 +203,30 @@ TEST_F(RecordCommandsTest, GridBoxesComeFromTheListFilesAndFollowListMaintenance
                   (Titles{"Grace Kelly", "Kim Novak"}))
             << box;
     EXPECT_EQ(lists.editor().list(db::PickListId::Star).values(), (Titles{"Grace Kelly", "Kim Novak"}));
+}
+
+// As a new user does it: Ctrl+A over the grid, a title typed, Ctrl+U in the title box (whose
+// own binding for that key would clear the line).
+TEST_F(RecordCommandsTest, AddAndUpdateAndExitByTheirKeysFromTheGridAndTheTitleBox)
+{
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    grid()->setFocus();
+    bool editorSeen = false;
+    onNextModal<edit::TMyEdit>(m_main.get(), [&](edit::TMyEdit &editor) {
+        editorSeen = true;
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        auto *title = editor.findChild<QLineEdit *>("Title");
+        ASSERT_EQ(editor.focusWidget(), title);
+        QTest::keyClicks(title, "Psycho");
+        QTest::keyClick(title, Qt::Key_U, Qt::ControlModifier);
+    });
+    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(editorSeen);
+    EXPECT_EQ(countLabel(), "4");
+    EXPECT_EQ(currentGridTitle(), "Psycho");
+    EXPECT_TRUE(m_scripted.unexpectedCalls().empty());
 }
 
 } // namespace

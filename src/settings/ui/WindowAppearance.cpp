@@ -6,6 +6,7 @@
 #include "settings/WindowSizes.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -329,6 +330,23 @@ void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStri
             break;
         }
     }
+}
+
+QPalette systemPalette(const QWidget &widget)
+{
+    QPalette system = QApplication::palette(&widget);
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            system.setBrush(g, r, system.brush(g, r)); // set, so not taken from the parent
+        }
+    return system;
+}
+
+void keepSystemColors(QWidget &widget)
+{
+    widget.setPalette(systemPalette(widget));
 }
 
 void showWindow(QWidget &window, app::ProgramState &state, settings::WindowGroup group,
