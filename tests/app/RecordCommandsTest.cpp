@@ -7,6 +7,7 @@
 #include "edit/TMyEditBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -216,7 +217,7 @@ TEST_F(RecordCommandsTest, AddAndUpdateAndExitByTheirKeysFromTheGridAndTheTitleB
     onNextModal<edit::TMyEdit>(m_main.get(), [&](edit::TMyEdit &editor) {
         editorSeen = true;
         editor.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
         auto *title = editor.findChild<QLineEdit *>("Title");
         ASSERT_EQ(editor.focusWidget(), title);
         QTest::keyClicks(title, "Psycho");

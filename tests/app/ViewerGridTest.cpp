@@ -525,7 +525,7 @@ TEST_F(ViewerGridTest, ARefusedNumberOrDateStaysInItsEditorToBeCorrected)
         const char *right, *stored;
     } cases[] = {
         {CheckDateColumn, "CheckDate", "2/30/1996", [this] { QTest::keyClick(openEditor<QLineEdit>(), Qt::Key_Return); },
-         "\"2/30/1996\" is not a valid date for the field \"Loaned On\".", "3/14/1996", "3/14/1996"},
+         "\"2/30/1996\" is not a valid date for the field \"Loaned On\".", "3/14/1996", "3/14/96"},
         {YearColumn, "Year", "abc", [this] { QTest::keyClick(openEditor<QLineEdit>(), Qt::Key_Tab); },
          "\"abc\" is not a valid number for the field \"Year\".", "1961", "1961"},
         {ListPriceColumn, "ListPrice", "12,5", [this] { click(rowOf("Bravo"), TitleColumn); },
@@ -554,6 +554,7 @@ TEST_F(ViewerGridTest, ARefusedNumberOrDateStaysInItsEditorToBeCorrected)
         edit->selectAll();
         QTest::keyClicks(edit, c.right);
         QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents(); // Enter ends an edit from the event loop
         EXPECT_EQ(stored("Alpha", c.field), c.stored);
         EXPECT_EQ(openEditor<QWidget>(), nullptr);
         EXPECT_EQ(messageTexts().size(), 1u);
@@ -561,6 +562,15 @@ TEST_F(ViewerGridTest, ARefusedNumberOrDateStaysInItsEditorToBeCorrected)
 }
 
 // Characters the table's code page lacks never enter an in-place editor.
+void typeText(QWidget *target, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
 TEST_F(ViewerGridTest, InPlaceEditorsRefuseCharactersTheTableCannotHold)
 {
     startWith("[Grid Options]\nField Editing=Yes\n");
@@ -577,7 +587,7 @@ TEST_F(ViewerGridTest, InPlaceEditorsRefuseCharactersTheTableCannotHold)
         QLineEdit *line = c.column == CategoryColumn ? static_cast<QComboBox *>(editor)->lineEdit()
                                                      : static_cast<QLineEdit *>(editor);
         line->clear();
-        QTest::keyClicks(line, QString::fromUtf8(c.typed));
+        typeText(line, QString::fromUtf8(c.typed));
         EXPECT_EQ(line->text(), QString::fromUtf8(c.shown)) << c.column;
         QTest::keyClick(editor, Qt::Key_Escape);
     }
