@@ -21,8 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -328,6 +331,19 @@ void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStri
             break;
         default:
             break;
+        }
+        // What the scheme does not colour keeps the system's colours whole: a scroll bar or
+        // a tab taking the window's text colour over the system's face is unreadable on a
+        // dark scheme. The pages of a notebook show the window's background under its labels.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(&w)) {
+            keepSystemColors(*area->horizontalScrollBar());
+            keepSystemColors(*area->verticalScrollBar());
+        } else if (qobject_cast<QTabBar *>(&w)) {
+            keepSystemColors(w);
+        } else if (const QWidget *stack = w.parentWidget();
+                   stack && qobject_cast<const QStackedWidget *>(stack) &&
+                   qobject_cast<const QTabWidget *>(stack->parentWidget())) {
+            fillBackground(w);
         }
     }
 }
