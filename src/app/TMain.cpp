@@ -138,10 +138,9 @@ void TMain::SetColors()
 {
     // Only the viewer's title is a heading; the count and search labels read as ordinary text.
     appearance::setColors(*this, m_state.settings.colors[settings::MainGroup], {"ViewerLabel"});
-    // The menu bar and the speed buttons' bar are not the window's to paint: they keep the
-    // system's colours, so that menus and pictures stay readable on any scheme.
-    for (QWidget *bar : {static_cast<QWidget *>(menuBar()), m_speedPanel})
-        appearance::keepSystemColors(*bar);
+    // The speed buttons' bar is not the window's to paint either: like the menu bar it keeps
+    // the system's colours, so that its pictures stay readable on any scheme.
+    appearance::keepSystemColors(*m_speedPanel);
 }
 
 // ---- show, resize, close ----------------------------------------------------------------

@@ -33,8 +33,7 @@ std::string cellValueProblem(int field, std::string_view text, std::string_view 
     if (!number)
         return quoted(value) + " is not a valid number" + where;
     char buffer[64];
-    const int length =
-        std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, info.decimals), *number);
+    const int length = std::snprintf(buffer, sizeof buffer, "%.*f", std::max(0, info.decimals), *number);
     if (length < 0 || length > info.size)
         return quoted(value) + " is too large" + where;
     return {};

@@ -35,7 +35,8 @@ TEST(CellValueRulesTest, NumbersAndDatesAreCheckedAndTheFieldNamedAsTheUserKnows
     };
     for (const auto &c : cases) {
         const char *name = c.field == CheckDate ? "Loaned On" : c.field == Year ? "Year" : "List Price";
-        EXPECT_EQ(browse::cellValueProblem(c.field, c.text, name, c.format), c.problem) << c.field << " " << c.text;
+        EXPECT_EQ(browse::cellValueProblem(c.field, c.text, name, c.format), c.problem)
+            << c.field << " " << c.text;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -279,7 +280,7 @@ TEST(WindowAppearanceTest, ShowWindowUsesTheSchemeOfItsGroup)
     EXPECT_EQ(w.window.pos(), QPoint(440, 362));
 }
 
-// On every predefined scheme the parts a scheme does not colour (scroll bars, notebook tabs)
+// On every predefined scheme the parts a scheme does not colour (scroll bars, tabs, menus)
 // keep the system's colours whole, and a notebook's pages show the window's background
 // under their labels, so nothing reads as white on white or black on black.
 TEST(WindowAppearanceTest, UncolouredPartsStayReadableOnEveryPredefinedScheme)
@@ -295,12 +296,14 @@ TEST(WindowAppearanceTest, UncolouredPartsStayReadableOnEveryPredefinedScheme)
         add<QLabel>(*page, "Label")->setText(QStringLiteral("Label"));
         notebook->addTab(page, QStringLiteral("Page"));
         auto *list = add<QListWidget>(window, "List", {0, 150, 100, 40});
+        auto *menu = add<QMenuBar>(window, "Menu", {100, 150, 200, 20});
+        menu->addMenu(QStringLiteral("&File"));
         for (int i = 0; i < 20; ++i)
             list->addItem(QString::number(i));
         const ColorScheme scheme = presetScheme(preset);
         setColors(window, scheme);
 
-        for (QWidget *part : std::initializer_list<QWidget *>{notebook->tabBar(), list->verticalScrollBar(),
+        for (QWidget *part : std::initializer_list<QWidget *>{notebook->tabBar(), menu, list->verticalScrollBar(),
                                                               list->horizontalScrollBar()})
             for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
                                              QPalette::ButtonText})

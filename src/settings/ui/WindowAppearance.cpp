@@ -332,13 +332,13 @@ void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStri
         default:
             break;
         }
-        // What the scheme does not colour keeps the system's colours whole: a scroll bar or
-        // a tab taking the window's text colour over the system's face is unreadable on a
+        // What the scheme does not colour keeps the system's colours whole: a scroll bar, a
+        // tab or a menu bar taking the window's text colour over the system's face is unreadable on a
         // dark scheme. The pages of a notebook show the window's background under its labels.
         if (auto *area = qobject_cast<QAbstractScrollArea *>(&w)) {
             keepSystemColors(*area->horizontalScrollBar());
             keepSystemColors(*area->verticalScrollBar());
-        } else if (qobject_cast<QTabBar *>(&w)) {
+        } else if (qobject_cast<QTabBar *>(&w) || qobject_cast<QMenuBar *>(&w)) {
             keepSystemColors(w);
         } else if (const QWidget *stack = w.parentWidget();
                    stack && qobject_cast<const QStackedWidget *>(stack) &&
