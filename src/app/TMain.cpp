@@ -15,6 +15,7 @@
 #include "edit/TMyEdit.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
+#include "platform/qt/MenuShortcuts.h"
 #include "settings/ButtonBarLayout.h"
 #include "settings/ColorSchemes.h"
 #include "settings/SettingsLocation.h"
@@ -44,6 +45,8 @@ TMain::TMain(app::ProgramState &state, const QStringList &arguments, QWidget *pa
     setWindowTitle("ReelLedger Videos");
     createControls();
     createMenus();
+    // The menus' keys win over the grid's and its in-place editors' own bindings.
+    new platform::MenuShortcuts(*this);
     FormCreate(arguments);
     // Start-up makes the record editor right after the main window; it lives until exit.
     if (m_started) {
@@ -142,18 +145,9 @@ void TMain::SetColors()
 {
     // Only the viewer's title is a heading; the count and search labels read as ordinary text.
     appearance::setColors(*this, m_state.settings.colors[settings::MainGroup], {"ViewerLabel"});
-    // The menu bar and the speed buttons' bar are not the window's to paint: they keep the
-    // system's colours, so that menus and pictures stay readable on any scheme.
-    for (QWidget *bar : {static_cast<QWidget *>(menuBar()), m_speedPanel}) {
-        QPalette system = QApplication::palette(bar);
-        for (int group = 0; group < QPalette::NColorGroups; ++group)
-            for (int role = 0; role < QPalette::NColorRoles; ++role) {
-                const auto g = QPalette::ColorGroup(group);
-                const auto r = QPalette::ColorRole(role);
-                system.setBrush(g, r, system.brush(g, r)); // set, so not taken from the window
-            }
-        bar->setPalette(system);
-    }
+    // The speed buttons' bar is not the window's to paint either: like the menu bar it keeps
+    // the system's colours, so that its pictures stay readable on any scheme.
+    appearance::keepSystemColors(*m_speedPanel);
 }
 
 // ---- show, resize, close ----------------------------------------------------------------

@@ -149,6 +149,9 @@ private:
     void moveToRow(int row);
     void gridRowChanged(int row);
     void selectTableRecord();
+    // Stores what is typed in the grid's open cell editor and closes it: a command started by
+    // its key finds the record as the user sees it.
+    void finishGridEdit();
     void guarded(const std::function<void()> &command);
 
     QAction *action(const char *name) const { return m_actions.value(name); }

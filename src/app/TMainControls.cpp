@@ -189,7 +189,10 @@ QAction *TMain::addItem(QMenu *menu, const char *name, const QString &caption, c
     item->setShortcut(shortcut);
     item->setEnabled(isAvailable(name));
     if (command)
-        connect(item, &QAction::triggered, this, [command] { command(); });
+        connect(item, &QAction::triggered, this, [this, command] {
+            finishGridEdit();
+            command();
+        });
     m_actions.insert(name, item);
     return item;
 }

@@ -7,6 +7,7 @@
 #include "browse/ViewerOptions.h"
 #include "edit/TMyEdit.h"
 #include "platform/Text.h"
+#include "settings/ui/WindowAppearance.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -107,13 +108,16 @@ void TMain::SetViewerOptions()
     // The in-place boxes sit on the grid and take its font.
     m_grid->setFont(fontOf(options.font, font()));
     header->setFont(fontOf(options.titleFont, font()));
-    QPalette cells = m_grid->palette();
+    // Scroll bars, corners and the rest of the grid that the cell colour does not cover keep
+    // the system's colours, not the window's scheme, so they stay readable on every scheme.
+    QPalette cells = appearance::systemPalette(*m_grid);
     cells.setColor(QPalette::Base, windowsColor(options.cellColor));
     cells.setColor(QPalette::Text, windowsColor(options.font.color));
     // The selection stays visible when the grid loses the focus.
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         cells.setColor(QPalette::Inactive, role, cells.color(QPalette::Active, role));
     m_grid->setPalette(cells);
+    m_grid->setAutoFillBackground(true); // the corner between the scroll bars
     QPalette titles = header->palette();
     titles.setColor(QPalette::Button, windowsColor(options.titleColor));
     titles.setColor(QPalette::Window, windowsColor(options.titleColor));
@@ -162,6 +166,18 @@ void TMain::moveToRow(int row)
                                                         : m_grid->horizontalHeader()->logicalIndex(0);
     m_grid->setCurrentIndex(m_model->index(row, column));
     m_grid->scrollTo(m_model->index(row, column));
+}
+
+void TMain::finishGridEdit()
+{
+    const QModelIndex current = m_grid->currentIndex();
+    QWidget *editor = current.isValid() ? m_grid->indexWidget(current) : nullptr;
+    if (!editor)
+        return;
+    // The view's own slots, as the delegate ends an edit by Enter.
+    QMetaObject::invokeMethod(m_grid, "commitData", Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(m_grid, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void TMain::gridRowChanged(int row)

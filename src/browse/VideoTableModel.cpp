@@ -1,5 +1,6 @@
 #include "browse/VideoTableModel.h"
 
+#include "browse/CellValueRules.h"
 #include "db/DatabaseError.h"
 #include "db/FieldTable.h"
 #include "db/Table.h"
@@ -163,7 +164,10 @@ bool VideoTableModel::postCell(uint32_t recno, int column, const std::string &te
 }
 
 // After a cell's post: when the record kept its place only its row is read again, so the
-// grid keeps its current cell; a record that moved in the order, or left it, means a reload.
+// grid keeps its current cell. A record that moved in the order is moved as a row, so the
+// view keeps it current, with its editor, at its new place. Anything else (the record left
+// the search's records, others changed too) is read again once the cell's editor has closed:
+// a reset now would take the editor from under the view while it is still closing it.
 void VideoTableModel::endEdit(int row)
 {
     if (--m_suspended > 0 || !m_changedWhileSuspended)
@@ -173,21 +177,69 @@ void VideoTableModel::endEdit(int row)
     try {
         rows = m_table.visibleRecords();
     } catch (const db::DatabaseError &) {
-        reload();
+        QMetaObject::invokeMethod(this, &VideoTableModel::reload, Qt::QueuedConnection);
         return;
     }
     if (rows != m_rows) {
-        beginResetModel();
-        m_rows = std::move(rows);
-        m_blocks.clear();
-        m_blockAge.clear();
-        endResetModel();
-        return;
+        row = moveRow(row, std::move(rows));
+        if (row < 0) {
+            QMetaObject::invokeMethod(this, &VideoTableModel::reload, Qt::QueuedConnection);
+            return;
+        }
+    } else {
+        const int block = row / BlockRows;
+        if (m_blocks.erase(block))
+            m_blockAge.erase(std::find(m_blockAge.begin(), m_blockAge.end(), block));
     }
-    const int block = row / BlockRows;
-    if (m_blocks.erase(block))
-        m_blockAge.erase(std::find(m_blockAge.begin(), m_blockAge.end(), block));
     emit dataChanged(index(row, 0), index(row, db::FieldCount - 1));
+}
+
+int VideoTableModel::moveRow(int from, std::vector<uint32_t> rows)
+{
+    const uint32_t recno = recordAt(from);
+    const auto found = std::find(rows.begin(), rows.end(), recno);
+    if (recno == 0 || found == rows.end() || rows.size() != m_rows.size())
+        return -1;
+    const int to = static_cast<int>(found - rows.begin());
+    // Only this record may have changed its place.
+    std::vector<uint32_t> others = m_rows;
+    others.erase(others.begin() + from);
+    rows.erase(found);
+    if (others != rows)
+        return -1;
+    rows.insert(rows.begin() + to, recno);
+
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
+    m_rows = std::move(rows);
+    m_blocks.clear();
+    m_blockAge.clear();
+    // The row indicator stays on the record it points at.
+    if (m_markedRow == from)
+        m_markedRow = to;
+    else if (from < m_markedRow && m_markedRow <= to)
+        --m_markedRow;
+    else if (to <= m_markedRow && m_markedRow < from)
+        ++m_markedRow;
+    endMoveRows();
+    emit headerDataChanged(Qt::Vertical, std::min(from, to), std::max(from, to));
+    return to;
+}
+
+std::string VideoTableModel::refusal(const QModelIndex &index, const QString &text) const
+{
+    if (!index.isValid() || index.column() >= db::FieldCount || !m_table.isOpen())
+        return {};
+    const int field = index.column() + 1;
+    std::string name = m_settings.fields[static_cast<size_t>(index.column())].displayName;
+    if (name.empty())
+        name = db::fieldInfo(field).displayName;
+    return cellValueProblem(field, platform::fromQString(text), name, m_table.textFormat());
+}
+
+void VideoTableModel::reportRefusal(const std::string &message) const
+{
+    if (m_messages)
+        platform::reportError(*m_messages, message);
 }
 
 void VideoTableModel::setEditable(bool editable)

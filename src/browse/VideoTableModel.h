@@ -41,6 +41,12 @@ public:
     // refused value is reported and the record left as it was.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
+    // Why the text cannot be stored in the cell, naming its field by its display name; empty
+    // when it can.
+    std::string refusal(const QModelIndex &index, const QString &text) const;
+    // Reports a refusal where refused edits are reported.
+    void reportRefusal(const std::string &message) const;
+
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     // Where a refused edit is reported; without it the refusal is only the answer false.
@@ -71,6 +77,9 @@ private:
     bool isCheckBoxColumn(int column) const;
     bool postCell(uint32_t recno, int column, const std::string &text);
     void endEdit(int row);
+    // Moves the row of a record whose place in the order changed, when it is the only change;
+    // its new row, or -1.
+    int moveRow(int from, std::vector<uint32_t> rows);
 
     db::Table &m_table;
     const settings::Settings &m_settings;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QString>
 #include <QStyledItemDelegate>
 
 namespace db {
@@ -11,7 +14,9 @@ namespace browse {
 // The viewer grid's cells: drawn with the row and column lines the settings ask for, and
 // edited in place through the field's grid box (a drop-down of its pick list, growing by
 // what is typed into it) or a line edit as long as the field. The yes/no fields are ticked
-// in the cell itself and have no editor.
+// in the cell itself and have no editor. A number or date the field cannot take is refused
+// with a message and stays in its editor to be corrected; characters the table's code page
+// lacks are refused as they are typed.
 class ViewerGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -27,7 +32,20 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
 private:
+    // The refusal of the editor's text, reported; false when the text can be stored.
+    bool refused(QWidget *editor, const QModelIndex &index) const;
+    // Opens the cell's editor again, holding the text, once the closing editor is gone.
+    void reopen(QWidget *editor, const QModelIndex &index, const QString &text) const;
+
+    mutable QHash<QWidget *, QPersistentModelIndex> m_cells; // open editors
+    mutable bool m_reporting = false;
+    mutable QPersistentModelIndex m_keptCell; // reopened with m_keptText
+    mutable QString m_keptText;
+
     db::PickLists *m_lists = nullptr;
     bool m_rowLines = true;
     bool m_columnLines = true;

@@ -8,6 +8,7 @@
 #include "edit/RecordValidation.h"
 #include "edit/TMyEditBox.h"
 #include "platform/Text.h"
+#include "platform/qt/MenuShortcuts.h"
 #include "settings/ui/WindowAppearance.h"
 
 #include <QCheckBox>
@@ -60,6 +61,8 @@ TMyEdit::TMyEdit(app::ProgramState &state, QWidget *parent) : QDialog(parent), m
     // Every control's keys pass through the window first, for the Enter chain.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
+    // Ctrl+U, Ctrl+E and the other menu keys are the menu's, even in a text box.
+    new platform::MenuShortcuts(*this);
 
     m_lists.editor().setChangeListener([this](db::PickListId id) { fillEditorBoxes(id); });
     LoadAllList();
@@ -313,6 +316,10 @@ bool TMyEdit::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::FocusOut && refreshesTitle(widget->objectName().toStdString())) {
             SetTitleLabels();
+        } else if (event->type() == QEvent::FocusIn && (widget == m_checkDate || widget == m_purchDate) &&
+                   static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+            // A date is typed from its first digit on, wherever an earlier text left the cursor.
+            static_cast<QLineEdit *>(widget)->setCursorPosition(0);
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QValidator;
 
 namespace edit {
 
@@ -78,6 +79,7 @@ private:
     QCheckBox *addCheck(std::string_view name);
     QPushButton *addButton(const char *name, const QString &caption);
     QLabel *addLabel(const QString &name);
+    QValidator *textValidator();
 
     void FormShow();
     void applyWindowAppearance();
@@ -106,6 +108,7 @@ private:
     db::PickLists m_lists;
 
     QTabWidget *m_notebook = nullptr;
+    QValidator *m_textValidator = nullptr;
     std::map<std::string, QWidget *, std::less<>> m_controls;
     std::map<int, QLabel *> m_fieldLabels; // by field number
     QLabel *m_starLabel = nullptr;

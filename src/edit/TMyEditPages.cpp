@@ -3,6 +3,7 @@
 
 #include "db/FieldTable.h"
 #include "edit/EditorControls.h"
+#include "platform/qt/Cp1252Validator.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,12 +39,21 @@ QLabel *TMyEdit::addLabel(const QString &name)
     return label;
 }
 
+// The table stores Windows-1252: a character it lacks is refused as it is typed or pasted.
+QValidator *TMyEdit::textValidator()
+{
+    if (!m_textValidator)
+        m_textValidator = new platform::Cp1252Validator(this);
+    return m_textValidator;
+}
+
 QLineEdit *TMyEdit::addEdit(std::string_view name)
 {
     const EditorControl *c = editorControl(name);
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name.data(), qsizetype(name.size())));
     edit->setMaxLength(db::fieldInfo(c->field).size);
+    edit->setValidator(textValidator());
     m_controls.emplace(std::string(name), edit);
     m_fieldLabels[c->field] = addLabel(edit->objectName() + "Label");
     return edit;
@@ -60,6 +70,7 @@ QComboBox *TMyEdit::addCombo(std::string_view name)
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(std::min(db::fieldInfo(c->field).size, 20));
     box->lineEdit()->setMaxLength(db::fieldInfo(c->field).size);
+    box->setValidator(textValidator());
     m_controls.emplace(std::string(name), box);
     if (!name.starts_with("Star"))
         m_fieldLabels[c->field] = addLabel(box->objectName() + "Label");

@@ -7,11 +7,13 @@
 #include "edit/TMyEditBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
+#include <QTest>
 
 #include <fstream>
 
@@ -202,6 +204,45 @@ TEST_F(RecordCommandsTest, GridBoxesComeFromTheListFilesAndFollowListMaintenance
                   (Titles{"Grace Kelly", "Kim Novak"}))
             << box;
     EXPECT_EQ(lists.editor().list(db::PickListId::Star).values(), (Titles{"Grace Kelly", "Kim Novak"}));
+}
+
+// A control that claims every key for its own bindings, as the grid does with Ctrl+A and a
+// text box with the platform's Emacs-like keys (Ctrl+U clears the line).
+class ClaimsEveryKey : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+// As a new user does it: Ctrl+A over the grid, a title typed, Ctrl+U in the title box.
+TEST_F(RecordCommandsTest, AddAndUpdateAndExitByTheirKeysFromTheGridAndTheTitleBox)
+{
+    ClaimsEveryKey claims;
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    grid()->setFocus();
+    grid()->installEventFilter(&claims);
+    bool editorSeen = false;
+    onNextModal<edit::TMyEdit>(m_main.get(), [&](edit::TMyEdit &editor) {
+        editorSeen = true;
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &editor; }));
+        auto *title = editor.findChild<QLineEdit *>("Title");
+        ASSERT_EQ(editor.focusWidget(), title);
+        title->installEventFilter(&claims);
+        QTest::keyClicks(title, "Psycho");
+        QTest::keyClick(title, Qt::Key_U, Qt::ControlModifier);
+    });
+    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(editorSeen);
+    EXPECT_EQ(countLabel(), "4");
+    EXPECT_EQ(currentGridTitle(), "Psycho");
+    EXPECT_TRUE(m_scripted.unexpectedCalls().empty());
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 #include "browse/TMySortOrder.h"
 #include "browse/TViewConfig.h"
 #include "browse/VideoTableModel.h"
+#include "db/PickListTable.h"
 #include "db/PickLists.h"
 #include "edit/TMyEdit.h"
+#include "state/ProgramState.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -36,6 +39,8 @@ constexpr int Star5Column = 5;
 constexpr int YearColumn = 10;
 constexpr int CategoryColumn = 13;
 constexpr int CounterStartColumn = 20;
+constexpr int ListPriceColumn = 27;
+constexpr int CheckDateColumn = 31;
 constexpr int CheckOutColumn = 30;
 constexpr int ViewedColumn = 36;
 
@@ -439,6 +444,199 @@ TEST_F(ViewerGridTest, CtrlDeleteInTheGridAsksBeforeDeletingTheRow)
         EXPECT_EQ(m_main->findChild<QLabel *>("CountLabel")->text().toInt(), int(c.left.size())) << c.label;
         EXPECT_TRUE(m_scripted.unexpectedCalls().empty()) << c.label;
     }
+}
+
+// Qt's warnings while an object lives.
+class QtWarnings {
+public:
+    QtWarnings() { s_previous = qInstallMessageHandler(&QtWarnings::handle); }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
+    QtWarnings(const QtWarnings &) = delete;
+    QtWarnings &operator=(const QtWarnings &) = delete;
+    static std::vector<std::string> &seen()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            seen().push_back(message.toStdString());
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+TEST_F(ViewerGridTest, AnEditThatMovesTheRecordKeepsItCurrentAtItsNewRow)
+{
+    startWith("[Grid Options]\nField Editing=Yes\nRow Indicator=Yes\n");
+    QtWarnings warnings;
+    const struct {
+        const char *before, *after;
+        Qt::Key key;
+        int column; // current afterwards
+        Titles order;
+    } cases[] = {
+        {"Alpha", "Delta", Qt::Key_Return, TitleColumn, {"Bravo", "Charlie", "Delta"}},
+        {"Delta", "Able", Qt::Key_Enter, TitleColumn, {"Able", "Bravo", "Charlie"}},
+        {"Charlie", "Baker", Qt::Key_Tab, TitleColumn + 1, {"Able", "Baker", "Bravo"}},
+        {"Bravo", "Bravo Two", Qt::Key_Return, TitleColumn, {"Able", "Baker", "Bravo Two"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.after);
+        QtWarnings::seen().clear();
+        doubleClick(rowOf(c.before), TitleColumn);
+        auto *edit = openEditor<QLineEdit>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.after);
+        QTest::keyClick(edit, c.key);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(gridTitles(), c.order);
+        const QModelIndex current = grid()->currentIndex();
+        EXPECT_EQ(current.row(), rowOf(c.after));
+        EXPECT_EQ(current.column(), c.column);
+        EXPECT_EQ(m_state->table.text("Title"), c.after);
+        for (int row = 0; row < model().rowCount(); ++row)
+            EXPECT_EQ(model().headerData(row, Qt::Vertical).toString().isEmpty(), row != current.row()) << row;
+        if (c.key != Qt::Key_Tab)
+            EXPECT_EQ(openEditor<QWidget>(), nullptr);
+        EXPECT_EQ(QtWarnings::seen(), std::vector<std::string>{});
+        if (QWidget *open = openEditor<QWidget>())
+            QTest::keyClick(open, Qt::Key_Escape);
+    }
+}
+
+// A number or date the field cannot take is refused naming the field as the grid shows it,
+// and stays in its editor to be corrected, however the user tried to leave the cell.
+TEST_F(ViewerGridTest, ARefusedNumberOrDateStaysInItsEditorToBeCorrected)
+{
+    startWith("[Grid Options]\nField Editing=Yes\n[Field Names]\nCheckDate=Loaned On\n");
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    const struct {
+        int column;
+        const char *field;
+        const char *wrong;
+        std::function<void()> leave; // tries to leave the cell
+        const char *message;
+        const char *right, *stored;
+    } cases[] = {
+        {CheckDateColumn, "CheckDate", "2/30/1996", [this] { QTest::keyClick(openEditor<QLineEdit>(), Qt::Key_Return); },
+         "\"2/30/1996\" is not a valid date for the field \"Loaned On\".", "3/14/1996", "3/14/96"},
+        {YearColumn, "Year", "abc", [this] { QTest::keyClick(openEditor<QLineEdit>(), Qt::Key_Tab); },
+         "\"abc\" is not a valid number for the field \"Year\".", "1961", "1961"},
+        {ListPriceColumn, "ListPrice", "12,5", [this] { click(rowOf("Bravo"), TitleColumn); },
+         "\"12,5\" is not a valid number for the field \"List Price\".", "12.5", "12.5"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        m_scripted.clearCalls();
+        const int alpha = rowOf("Alpha");
+        const std::string before = stored("Alpha", c.field);
+        doubleClick(alpha, c.column);
+        QLineEdit *edit = openEditor<QLineEdit>();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.wrong);
+        c.leave();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(stored("Alpha", c.field), before);
+        edit = openEditor<QLineEdit>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), c.wrong);
+        EXPECT_EQ(grid()->currentIndex(), model().index(alpha, c.column));
+
+        edit->selectAll();
+        QTest::keyClicks(edit, c.right);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::processEvents(); // Enter ends an edit from the event loop
+        EXPECT_EQ(stored("Alpha", c.field), c.stored);
+        EXPECT_EQ(openEditor<QWidget>(), nullptr);
+        EXPECT_EQ(messageTexts().size(), 1u);
+    }
+}
+
+// Characters the table's code page lacks never enter an in-place editor.
+void typeText(QWidget *target, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+TEST_F(ViewerGridTest, InPlaceEditorsRefuseCharactersTheTableCannotHold)
+{
+    startWith("[Grid Options]\nField Editing=Yes\n");
+    const struct {
+        int column;
+        const char *typed;
+        const char *shown;
+    } cases[] = {{TitleColumn, "\u0141\u00f3d\u017a", "\u00f3d"}, {CategoryColumn, "\u03a9 Drama \u4e2d", " Drama "}};
+    for (const auto &c : cases) {
+        doubleClick(rowOf("Alpha"), c.column);
+        QWidget *editor = c.column == CategoryColumn ? static_cast<QWidget *>(openEditor<QComboBox>())
+                                                     : static_cast<QWidget *>(openEditor<QLineEdit>());
+        ASSERT_NE(editor, nullptr) << c.column;
+        QLineEdit *line = c.column == CategoryColumn ? static_cast<QComboBox *>(editor)->lineEdit()
+                                                     : static_cast<QLineEdit *>(editor);
+        line->clear();
+        typeText(line, QString::fromUtf8(c.typed));
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.shown)) << c.column;
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// A drop-down list opens wide enough for its longest entry, however narrow its column.
+TEST_F(ViewerGridTest, InPlaceListsOpenAsWideAsTheirLongestEntry)
+{
+    startWith("[Grid Options]\nField Editing=Yes\n[Field Width]\nCategory=5\n");
+    const std::string longest = "Science fiction and fantasy";
+    lists().grid().add(*db::pickListByGridBox("MyComboCategory"), longest);
+    doubleClick(rowOf("Alpha"), CategoryColumn);
+    auto *box = openEditor<QComboBox>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_LT(box->width(), QFontMetrics(box->view()->font()).horizontalAdvance(QString::fromStdString(longest)));
+    box->showPopup();
+    QWidget *popup = box->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const int needed = QFontMetrics(box->view()->font()).horizontalAdvance(QString::fromStdString(longest));
+    EXPECT_GE(box->view()->viewport()->width(), needed);
+    EXPECT_LE(popup->width(), box->screen()->availableGeometry().width());
+    box->hidePopup();
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+
+// The menu's Ctrl+C (copy the record) wins over the cell editor's copying, and what was typed
+// in the cell is stored before the command runs.
+TEST_F(ViewerGridTest, MenuKeysWinOverTheCellEditorAndFindTheTypingStored)
+{
+    startWith("[Grid Options]\nField Editing=Yes\n");
+    m_main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_main.get()));
+    doubleClick(rowOf("Alpha"), TitleColumn);
+    QLineEdit *edit = openEditor<QLineEdit>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, "Aardvark");
+    std::optional<app::EditorMode> mode;
+    std::string shown;
+    onNextModal<edit::TMyEdit>(m_main.get(), [&](edit::TMyEdit &editor) {
+        mode = m_state->editorMode;
+        shown = editor.findChild<QLineEdit *>("Title")->text().toStdString();
+        editor.findChild<QAbstractButton *>("CancelButton")->click();
+    });
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(mode, app::EditorMode::Copy);
+    EXPECT_EQ(shown, "Aardvark");
+    EXPECT_EQ(gridTitles(), (Titles{"Aardvark", "Bravo", "Charlie"}));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -76,6 +77,26 @@ protected:
     void click(const char *name) const { find<QPushButton>(name)->click(); }
     void trigger(const char *name) const { find<QAction>(name)->trigger(); }
     int page() const { return find<QTabWidget>("MyTabbedNoteBook")->currentIndex(); }
+    // Types text as key presses, one character (or surrogate pair) at a time, whatever the
+    // characters are.
+    static void typeText(QWidget *target, const QString &text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+            i += length - 1;
+        }
+    }
+    // Shows the control's page and gives it the focus.
+    void focusOn(const char *name) const
+    {
+        QWidget *control = find<QWidget>(name);
+        auto *notebook = find<QTabWidget>("MyTabbedNoteBook");
+        for (int i = 0; i < notebook->count(); ++i)
+            if (notebook->widget(i)->isAncestorOf(control))
+                notebook->setCurrentIndex(i);
+        control->setFocus();
+    }
 
     // The named control holding the editor's focus.
     std::string focused() const

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -629,6 +630,137 @@ TEST_F(EditorTest, SelectButtonsFillTheirFieldFromThePicker)
     click("SelectMisc");
     EXPECT_EQ(caption, "Miscellaneous");
     EXPECT_EQ(edit("Misc")->text(), "Restored");
+}
+
+} // namespace
+
+namespace {
+
+using EditorKeysTest = EditorFixture;
+
+// A control that claims every key for its own bindings, as a text box does with the platform's
+// Emacs-like keys (Ctrl+U clears the line, Ctrl+E goes to its end, Ctrl+H rubs out).
+class ClaimsEveryKey : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        event->accept();
+        return true;
+    }
+};
+
+// A control's own key bindings must not swallow the menu's keys: each reaches its command
+// from any kind of control.
+TEST_F(EditorKeysTest, MenuKeysReachTheirCommandsWhateverControlHasTheFocus)
+{
+    addRecord({{"Title", "Alpha"}, {"ListPrice", "0"}, {"PurchPrice", "0"}});
+    addRecord({{"Title", "Beta"}, {"ListPrice", "0"}, {"PurchPrice", "0"}});
+    const struct {
+        const char *control; // focused; its text box takes the typing
+        const char *typed;   // nullptr: nothing typed
+        QKeyCombination keys;
+        std::function<void()> check;
+    } cases[] = {
+        {"Title", "Psycho", Qt::CTRL | Qt::Key_U,
+         [this] {
+             EXPECT_FALSE(editor->isVisible());
+             EXPECT_EQ(stored("Title"), "Psycho");
+         }},
+        {"YearReleased", "1960", Qt::CTRL | Qt::Key_R,
+         [this] {
+             EXPECT_TRUE(editor->isVisible());
+             EXPECT_EQ(stored("Year"), "1960");
+         }},
+        {"Star1", nullptr, Qt::CTRL | Qt::Key_E,
+         [this] {
+             EXPECT_EQ(state.editorMode, app::EditorMode::Add);
+             EXPECT_EQ(edit("Title")->text(), "");
+         }},
+        {"Description", nullptr, Qt::CTRL | Qt::Key_L,
+         [this] {
+             EXPECT_EQ(state.editorMode, app::EditorMode::Edit);
+             EXPECT_EQ(edit("Title")->text(), "");
+         }},
+        {"KeyWords", nullptr, Qt::CTRL | Qt::Key_N, [this] { EXPECT_EQ(edit("Title")->text(), "Beta"); }},
+        {"CheckName", nullptr, Qt::CTRL | Qt::Key_H,
+         [this] { EXPECT_EQ(scripted.callsOf(Kind::HelpKeyword).size(), 1u); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.control);
+        if (editor)
+            editor->hide();
+        state.table.first();
+        open(app::EditorMode::Edit);
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        scripted.clearCalls();
+        focusOn(c.control);
+        QWidget *target = editor->focusWidget();
+        ClaimsEveryKey claims;
+        target->installEventFilter(&claims);
+        if (c.typed) {
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier); // the menu has no Ctrl+A
+            QTest::keyClicks(target, c.typed);
+        }
+        QTest::keyClick(target, c.keys.key(), c.keys.keyboardModifiers());
+        c.check();
+    }
+}
+
+// Ticking Checked Out fills the date box, which left its cursor past the mask: a date typed
+// after Enter must still land in it.
+TEST_F(EditorKeysTest, ADateBoxReachedByEnterTakesADateTypedFromItsStart)
+{
+    open(app::EditorMode::Add);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    focusOn("CheckOut");
+    QTest::keyClick(check("CheckOut"), Qt::Key_Space);
+    ASSERT_TRUE(check("CheckOut")->isChecked());
+    QTest::keyClick(check("CheckOut"), Qt::Key_Return);
+    ASSERT_EQ(focused(), "CheckDate");
+    QTest::keyClicks(editor->focusWidget(), "03151996");
+    EXPECT_EQ(edit("CheckDate")->displayText(), "03/15/1996");
+}
+
+// What the table cannot hold never reaches a box, typed or pasted; what the box shows is
+// what is stored.
+TEST_F(EditorKeysTest, BoxesRefuseCharactersTheTableCannotHold)
+{
+    open(app::EditorMode::Add);
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const struct {
+        const char *control, *column;
+        bool pasted;
+        const char *input, *shown;
+    } cases[] = {
+        {"Title", "Title", false, "\u0141\u00f3d\u017a", "\u00f3d"},
+        {"Star1", "Star1", false, "\u03a9mega", "mega"},
+        {"Description", "Descriptio", true, "\u4e2d text", ""},
+        {"KeyWords", "KeyWords", true, "caf\u00e9 \u20ac", "caf\u00e9 \u20ac"},
+        {"CheckName", "CheckName", true, "Ann \U0001F600", ""},
+    };
+    for (const auto &c : cases) {
+        focusOn(c.control);
+        if (c.pasted) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.input));
+            trigger("MenuPaste");
+        } else {
+            typeText(editor->focusWidget(), QString::fromUtf8(c.input));
+        }
+    }
+    click("UpdateButton");
+    ASSERT_TRUE(messages().empty());
+    for (const auto &c : cases) {
+        QWidget *w = find<QWidget>(c.control);
+        const QString shown = qobject_cast<QComboBox *>(w) ? static_cast<QComboBox *>(w)->currentText()
+                                                            : static_cast<QLineEdit *>(w)->text();
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.control;
+        EXPECT_EQ(platform::toQString(stored(c.column)), shown) << c.control;
+    }
 }
 
 } // namespace

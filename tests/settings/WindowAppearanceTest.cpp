@@ -1,7 +1,9 @@
 #include "settings/ui/WindowAppearance.h"
 
 #include "AppearanceTestSupport.h"
+#include "settings/ColorSchemes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,11 +11,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -272,4 +278,41 @@ TEST(WindowAppearanceTest, ShowWindowUsesTheSchemeOfItsGroup)
     EXPECT_EQ(colorOf(w["Edit"], QPalette::Base), slotColor(s.colors[ReportGroup], EditBackground));
     EXPECT_EQ(w["Edit"].font().family(), QStringLiteral("Edit Face"));
     EXPECT_EQ(w.window.pos(), QPoint(440, 362));
+}
+
+// On every predefined scheme the parts a scheme does not colour (scroll bars, tabs, menus)
+// keep the system's colours whole, and a notebook's pages show the window's background
+// under their labels, so nothing reads as white on white or black on black.
+TEST(WindowAppearanceTest, UncolouredPartsStayReadableOnEveryPredefinedScheme)
+{
+    TestState t;
+    const QPalette system = QApplication::palette();
+    for (const ColorPreset &preset : colorPresets()) {
+        SCOPED_TRACE(std::string(preset.name));
+        QWidget window;
+        window.resize(300, 200);
+        auto *notebook = add<QTabWidget>(window, "Notebook", {0, 0, 300, 150});
+        auto *page = new QWidget;
+        add<QLabel>(*page, "Label")->setText(QStringLiteral("Label"));
+        notebook->addTab(page, QStringLiteral("Page"));
+        auto *list = add<QListWidget>(window, "List", {0, 150, 100, 40});
+        auto *menu = add<QMenuBar>(window, "Menu", {100, 150, 200, 20});
+        menu->addMenu(QStringLiteral("&File"));
+        for (int i = 0; i < 20; ++i)
+            list->addItem(QString::number(i));
+        const ColorScheme scheme = presetScheme(preset);
+        setColors(window, scheme);
+
+        for (QWidget *part : std::initializer_list<QWidget *>{notebook->tabBar(), menu, list->verticalScrollBar(),
+                                                              list->horizontalScrollBar()})
+            for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                             QPalette::ButtonText})
+                EXPECT_EQ(part->palette().color(role), system.color(role))
+                    << part->metaObject()->className() << " role " << role;
+        EXPECT_TRUE(page->autoFillBackground());
+        EXPECT_EQ(colorOf(*page, QPalette::Window), slotColor(scheme, MainBackground));
+        window.show();
+        const QImage shown = page->grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(shown.width() - 2, shown.height() - 2)), slotColor(scheme, MainBackground));
+    }
 }

@@ -6,6 +6,7 @@
 #include "settings/WindowSizes.h"
 
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
@@ -328,7 +332,37 @@ void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStri
         default:
             break;
         }
+        // What the scheme does not colour keeps the system's colours whole: a scroll bar, a
+        // tab or a menu bar taking the window's text colour over the system's face is unreadable on a
+        // dark scheme. The pages of a notebook show the window's background under its labels.
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(&w)) {
+            keepSystemColors(*area->horizontalScrollBar());
+            keepSystemColors(*area->verticalScrollBar());
+        } else if (qobject_cast<QTabBar *>(&w) || qobject_cast<QMenuBar *>(&w)) {
+            keepSystemColors(w);
+        } else if (const QWidget *stack = w.parentWidget();
+                   stack && qobject_cast<const QStackedWidget *>(stack) &&
+                   qobject_cast<const QTabWidget *>(stack->parentWidget())) {
+            fillBackground(w);
+        }
     }
+}
+
+QPalette systemPalette(const QWidget &widget)
+{
+    QPalette system = QApplication::palette(&widget);
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            system.setBrush(g, r, system.brush(g, r)); // set, so not taken from the parent
+        }
+    return system;
+}
+
+void keepSystemColors(QWidget &widget)
+{
+    widget.setPalette(systemPalette(widget));
 }
 
 void showWindow(QWidget &window, app::ProgramState &state, settings::WindowGroup group,

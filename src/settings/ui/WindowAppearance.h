@@ -2,6 +2,7 @@
 
 #include "settings/Settings.h"
 
+#include <QPalette>
 #include <QStringList>
 
 class QWidget;
@@ -49,6 +50,11 @@ void prepareWindow(QWidget &window, app::ProgramState &state);
 // headings take the major title colour, other labels the minor one; edit, combo, list, radio
 // and check controls the colours of their kind. Push buttons keep the system's colours.
 void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStringList &headings = {});
+
+// The system's palette with every role set, so that nothing of it is taken from the window:
+// for controls a colour scheme does not paint, which must stay readable on any scheme.
+QPalette systemPalette(const QWidget &widget);
+void keepSystemColors(QWidget &widget);
 
 // The routine every window runs when it is shown (from its showEvent, after the base class's):
 // interface fonts, scale, centring, then the colours of its window group.
