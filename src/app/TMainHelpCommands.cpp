@@ -1,12 +1,12 @@
 // Help commands and the tip of the day.
 #include "app/TMain.h"
 
-#include "app/ProgramPaths.h"
+#include "db/ProgramFile.h"
 #include "platform/Platform.h"
 
 void TMain::DoHelp()
 {
-    m_state.platform.helpViewer.showHelpContents(app::inDirectory(m_state.programDirectory, "RELLDG.HLP"));
+    m_state.platform.helpViewer.showHelpContents(db::programFilePath(m_state.programDirectory, "RELLDG.HLP"));
 }
 
 void TMain::DoTips() {}

@@ -2,6 +2,7 @@
 
 #include "browse/TSearchOptions.h"
 #include "db/PickLists.h"
+#include "db/ProgramFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
@@ -459,8 +460,8 @@ void TMySearch::ExitButtonClick()
 
 void TMySearch::HelpButtonClick()
 {
-    m_state.platform.helpViewer.showHelpKeyword(
-        (std::filesystem::path(m_state.programDirectory) / "RELLDG.HLP").string(), "Search Window");
+    m_state.platform.helpViewer.showHelpKeyword(db::programFilePath(m_state.programDirectory, "RELLDG.HLP"),
+                                                "Search Window");
 }
 
 } // namespace browse

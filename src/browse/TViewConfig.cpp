@@ -1,9 +1,10 @@
 #include "browse/TViewConfig.h"
 
-#include "state/ProgramState.h"
+#include "db/ProgramFile.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ui/WindowAppearance.h"
+#include "state/ProgramState.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -438,7 +439,7 @@ void TViewConfig::OrderDefaultsClick()
 
 void TViewConfig::HelpButtonClick()
 {
-    const std::string helpFile = (std::filesystem::path(m_state.programDirectory) / "RELLDG.HLP").string();
+    const std::string helpFile = db::programFilePath(m_state.programDirectory, "RELLDG.HLP");
     m_state.platform.helpViewer.showHelpKeyword(helpFile,
                                                 ViewerConfigRules::helpKeyword(m_pages->currentIndex()));
 }

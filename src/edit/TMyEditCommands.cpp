@@ -4,6 +4,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/FieldTable.h"
+#include "db/ProgramFile.h"
 #include "edit/EditorControls.h"
 #include "edit/RecordValidation.h"
 #include "edit/TMyOscarAward.h"
@@ -210,10 +211,8 @@ void TMyEdit::editCommand(int command)
 
 void TMyEdit::MenuHelpClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Input Window");
+    m_state.platform.helpViewer.showHelpKeyword(db::programFilePath(m_state.programDirectory, "RELLDG.HLP"),
+                                                "Input Window");
 }
 
 } // namespace edit

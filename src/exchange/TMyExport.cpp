@@ -1,5 +1,6 @@
 #include "exchange/TMyExport.h"
 
+#include "db/ProgramFile.h"
 #include "exchange/Exporter.h"
 #include "exchange/GaugeProgress.h"
 #include "exchange/ToggleKey.h"
@@ -407,10 +408,8 @@ void TMyExport::run(FileType type, const std::vector<int> &fields, const std::st
 
 void TMyExport::HelpButtonClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Export Window");
+    m_state.platform.helpViewer.showHelpKeyword(db::programFilePath(m_state.programDirectory, "RELLDG.HLP"),
+                                                "Export Window");
 }
 
 void TMyExport::FormClose()

@@ -1,5 +1,6 @@
 #include "exchange/TMyImport.h"
 
+#include "db/ProgramFile.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/GaugeProgress.h"
 #include "exchange/ToggleKey.h"
@@ -267,10 +268,8 @@ void TMyImport::StartButtonClick()
 
 void TMyImport::HelpButtonClick()
 {
-    std::string path = m_state.programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    m_state.platform.helpViewer.showHelpKeyword(path + "RELLDG.HLP", "Import Window");
+    m_state.platform.helpViewer.showHelpKeyword(db::programFilePath(m_state.programDirectory, "RELLDG.HLP"),
+                                                "Import Window");
 }
 
 } // namespace exchange
