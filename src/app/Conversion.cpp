@@ -1,7 +1,7 @@
 #include "app/Conversion.h"
 
-#include "app/ProgramPaths.h"
 #include "db/DatabaseError.h"
+#include "db/ProgramFile.h"
 #include "db/VideoDatabase.h"
 #include "platform/ErrorReport.h"
 
@@ -154,7 +154,7 @@ void Conversion::convertV1(const std::string &path)
 void Conversion::offer(const char *fileName, Version version)
 {
     platform::Messages &messages = m_state.platform.messages;
-    const std::string path = inDirectory(m_state.programDirectory, fileName);
+    const std::string path = db::programFilePath(m_state.programDirectory, fileName);
     std::error_code ec;
     try {
         if (!fs::is_regular_file(path, ec) || !checkLayout(path, version))

@@ -1,10 +1,10 @@
 #include "app/DatabaseCommands.h"
 
 #include "app/DatabaseView.h"
-#include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
 #include "db/DatabaseError.h"
 #include "db/FieldTable.h"
+#include "db/ProgramFile.h"
 #include "db/VideoDatabase.h"
 #include "platform/ErrorReport.h"
 
@@ -294,6 +294,7 @@ void DatabaseCommands::openAtStartUp(const std::string &path)
     m_view.setWindowCaption(databaseCaption(tableNameOf(path)));
     m_state.productionIndexPath = table.indexPath();
     const std::string &expression = m_state.sortExpression;
+    std::string indexFailure;
     if (expression.empty()) {
         table.selectIndex("");
     } else if (table.hasIndexTag(db::SortIndexTag)) {
@@ -307,17 +308,27 @@ void DatabaseCommands::openAtStartUp(const std::string &path)
             table.selectIndex(db::SortIndexTag);
         } catch (const db::DatabaseError &error) {
             table.selectIndex("");
-            platform::reportError(m_state.platform.messages, error);
+            indexFailure = error.what();
         }
     }
-    table.open(db::OpenMode::Shared);
+    try {
+        table.open(db::OpenMode::Shared);
+    } catch (const db::DatabaseError &error) {
+        // The caller reports this one; a file that refused the index for the same reason
+        // (read-only, say) is not reported twice.
+        if (!indexFailure.empty() && indexFailure != error.what())
+            platform::reportError(m_state.platform.messages, indexFailure);
+        throw;
+    }
+    if (!indexFailure.empty())
+        platform::reportError(m_state.platform.messages, indexFailure);
 }
 
 bool DatabaseCommands::openLastDatabase()
 {
     platform::Messages &messages = m_state.platform.messages;
     std::string &current = m_state.settings.lastDatabase;
-    const std::string master = inDirectory(m_state.programDirectory, "MASTER.DBF");
+    const std::string master = db::programFilePath(m_state.programDirectory, "MASTER.DBF");
     std::error_code ec;
     if (current.empty() || !fs::is_regular_file(current, ec))
         current = master;
@@ -331,22 +342,17 @@ bool DatabaseCommands::openLastDatabase()
         }
     }
 
-    bool engineFailed = false;
-    bool valid = false;
     try {
-        valid = checkDBaseFormat(current);
-        if (valid) {
+        if (checkDBaseFormat(current)) {
             openAtStartUp(current);
             return true;
         }
     } catch (const db::DatabaseError &error) {
-        // Unreadable, or held by someone else: say why, then let the user choose.
+        // Unreadable, or held by someone else: say why, then that another file is needed.
         m_state.table.close();
         platform::reportError(messages, error);
-        engineFailed = true;
     }
-    if (!engineFailed)
-        showError(messages, LastNotValid);
+    showError(messages, LastNotValid);
 
     for (;;) {
         const Outcome outcome = doOpen();

@@ -1,8 +1,9 @@
 #include "app/ProgramPaths.h"
 
+#include "db/ProgramFile.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -23,16 +24,6 @@ std::string withoutTrailingSeparator(std::string path)
     return path;
 }
 
-// Whether a directory holds a file of that name in any case of its letters.
-bool holdsFile(const std::string &directory, const std::string &name)
-{
-    std::error_code ec;
-    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-        if (strcasecmp(it->path().filename().c_str(), name.c_str()) == 0 && it->is_regular_file(ec))
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::string programDirectory(const std::string &executableDirectory)
@@ -40,7 +31,7 @@ std::string programDirectory(const std::string &executableDirectory)
     std::string directory;
     if (const char *home = variable("RELLDG_HOME"))
         directory = home;
-    else if (holdsFile(executableDirectory, "MASTER.DBF"))
+    else if (fs::is_regular_file(db::programFilePath(executableDirectory, "MASTER.DBF")))
         directory = executableDirectory;
     else if (const char *data = variable("XDG_DATA_HOME"); data && *data == '/')
         directory = (fs::path(data) / "ReelLedger").string();

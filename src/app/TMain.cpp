@@ -8,8 +8,8 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramPaths.h"
 #include "app/RecentFiles.h"
-#include "browse/TMyLocateDlg.h"
 #include "browse/SortExpression.h"
+#include "browse/TMyLocateDlg.h"
 #include "browse/VideoTableModel.h"
 #include "browse/ViewerGridDelegate.h"
 #include "edit/TMyEdit.h"
@@ -19,6 +19,7 @@
 #include "settings/ButtonBarLayout.h"
 #include "settings/ColorSchemes.h"
 #include "settings/SettingsLocation.h"
+#include "settings/WindowPlacement.h"
 #include "settings/ui/MainWindowLayout.h"
 #include "settings/ui/WindowAppearance.h"
 
@@ -79,9 +80,7 @@ void TMain::FormCreate(const QStringList &arguments)
     createFonts();
     ensureReportDefinitions();
     m_state.settings = settings::Settings::load(settings::settingsFilePath(), m_state.startDirectory);
-    const settings::Bounds &bounds = m_state.settings.mainWindow;
-    move(bounds.left, bounds.top);
-    resize(bounds.width, bounds.height);
+    placeWindow();
     m_state.sortExpression = browse::BuildSortString(m_state.settings.sortOrder);
     appearance::applyDateFormat(m_state);
     setTextFormat();
@@ -115,6 +114,22 @@ void TMain::FormCreate(const QStringList &arguments)
         }
     m_model->reload();
     m_started = true;
+}
+
+// At the stored bounds, as far as the screens allow: bounds written on a larger monitor, or
+// edited by hand, must not leave the window out of reach or too small to use. What the
+// window then has is what is stored at exit.
+void TMain::placeWindow()
+{
+    constexpr int MinimumWidth = 480, MinimumHeight = 360;
+    constexpr int TitleHeight = 30; // the frame is not known before the window is first shown
+    std::vector<settings::Bounds> screens;
+    for (const platform::ScreenArea &area : m_state.platform.screen.workAreas())
+        screens.push_back({area.left, area.top, area.width, area.height});
+    const settings::Bounds bounds = settings::placeOnScreens(m_state.settings.mainWindow, screens,
+                                                             MinimumWidth, MinimumHeight, TitleHeight);
+    move(bounds.left, bounds.top);
+    resize(bounds.width, bounds.height);
 }
 
 // The date format and decimal separator in force reach every table the program reads.

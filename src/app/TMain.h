@@ -132,6 +132,7 @@ private:
     void fillGridBoxes();
     void showTipOfTheDay();
     void runRecordEditor(app::EditorMode mode);
+    bool hasCurrentRecord(const char *nothingTo);
     // What searching and replacing drive on this window.
     browse::SearchHooks searchHooks();
     // What backup and restore drive on this window and the record editor.
@@ -144,6 +145,7 @@ private:
     void disableUnavailableButtons();
     void createMenus();
     void enterBrowseOnlyMode();
+    void placeWindow();
     void setTextFormat();
     void navigatorClicked(app::RecordNavigator::Button button);
     void moveToRow(int row);

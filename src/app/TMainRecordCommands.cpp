@@ -1,10 +1,11 @@
 // Records commands: the record editor, deletion, list maintenance, export and import.
 #include "app/TMain.h"
 
+#include "db/Table.h"
 #include "edit/TMyEdit.h"
-#include "platform/Messages.h"
 #include "exchange/TImportFormat.h"
 #include "exchange/TMyExport.h"
+#include "platform/Messages.h"
 
 #include <QTableView>
 
@@ -23,8 +24,27 @@ void TMain::DoCopy()
     runRecordEditor(app::EditorMode::Copy);
 }
 
+// Edit, Copy and Delete work on the current record: with none (an empty database, or a
+// search that shows nothing) they say so before anything else happens.
+bool TMain::hasCurrentRecord(const char *nothingTo)
+{
+    db::Table &table = m_state.table;
+    if (table.isOpen() && !table.isEmpty() && table.recNo() != 0)
+        return true;
+    platform::MessageRequest request;
+    request.text = std::string("There is no record to ") + nothingTo + ".";
+    request.caption = "Notice";
+    request.icon = platform::Icon::Information;
+    m_state.platform.messages.show(request);
+    return false;
+}
+
 void TMain::runRecordEditor(app::EditorMode mode)
 {
+    if (mode != app::EditorMode::Add && !hasCurrentRecord(mode == app::EditorMode::Edit ? "edit" : "copy")) {
+        DisplayCount();
+        return;
+    }
     m_state.editorMode = mode;
     if (m_editor) {
         guarded([&] { m_editor->execute(mode); });
@@ -37,6 +57,10 @@ void TMain::runRecordEditor(app::EditorMode mode)
 void TMain::DoDelete()
 {
     guarded([this] {
+        if (!hasCurrentRecord("delete")) {
+            DisplayCount();
+            return;
+        }
         platform::MessageRequest request;
         request.text = "Delete this record?";
         request.caption = "Confirm";

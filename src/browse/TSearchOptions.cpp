@@ -1,6 +1,7 @@
 #include "browse/TSearchOptions.h"
 
 #include "browse/SearchRules.h"
+#include "db/ProgramFile.h"
 #include "platform/Text.h"
 #include "settings/ui/WindowAppearance.h"
 #include "state/ProgramState.h"
@@ -66,7 +67,7 @@ void TSearchOptions::LoadList(const std::vector<std::string> &values)
 
 void TSearchOptions::LoadList2(const std::string &fileName)
 {
-    LoadList(browse::LoadList2((std::filesystem::path(m_state.programDirectory) / fileName).string()));
+    LoadList(browse::LoadList2(db::programFilePath(m_state.programDirectory, fileName)));
 }
 
 void TSearchOptions::select(int position)

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
 #include "settings/ui/WindowAppearance.h"
+#include "state/ProgramState.h"
 
 #include <QCheckBox>
 #include <QFrame>

@@ -1,5 +1,7 @@
 #include "db/PickList.h"
 
+#include "db/ProgramFile.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -17,11 +19,7 @@ std::string_view trimSpaces(std::string_view text)
 
 std::string pickListPath(const std::string &programDirectory, std::string_view fileName)
 {
-    std::string path = programDirectory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    path += fileName;
-    return path;
+    return programFilePath(programDirectory, fileName);
 }
 
 bool PickList::add(std::string_view value)

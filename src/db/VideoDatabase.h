@@ -30,6 +30,7 @@ bool dBaseInUse(Table &checkTable, const std::string &path);
 bool makeNewDB(Table &createTable, Table &checkTable, platform::Messages &messages, const std::string &path);
 
 // Clears header byte 28 (the production-index flag); silent when the file cannot be opened.
+// A file that is not a dBase table is never written.
 void removeMDXByte(const std::string &path);
 
 // Replaces the tag NewIndex by one over the expression and selects it; an empty expression

@@ -1,5 +1,6 @@
 #include "platform/HelpFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <strings.h>
 
@@ -45,6 +46,23 @@ std::string executableDirectory()
     return ec ? std::string() : executable.parent_path().string();
 }
 
+// The help file in a directory: spelled as we spell it, else in any case of its letters (a
+// copy made elsewhere), else as we spell it.
+std::string helpFileIn(const std::string &directory)
+{
+    namespace fs = std::filesystem;
+    const std::string exact = inDirectory(directory, HelpFileName);
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact;
+    std::vector<std::string> others;
+    for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
+        if (strcasecmp(it->path().filename().c_str(), HelpFileName) == 0)
+            others.push_back(it->path().string());
+    std::sort(others.begin(), others.end());
+    return others.empty() ? exact : others.front();
+}
+
 } // namespace
 
 std::string shippedDirectory(const std::string &executableDirectory)
@@ -63,9 +81,9 @@ std::string shippedDirectory(const std::string &executableDirectory)
 
 std::vector<std::string> helpFileCandidates(const std::string &programDirectory)
 {
-    std::vector<std::string> candidates{inDirectory(programDirectory, HelpFileName)};
+    std::vector<std::string> candidates{helpFileIn(programDirectory)};
     if (const std::string beside = executableDirectory(); !beside.empty())
-        candidates.push_back(inDirectory(shippedDirectory(beside), HelpFileName));
+        candidates.push_back(helpFileIn(shippedDirectory(beside)));
     return candidates;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/ReportDefinitionsFile.h"
 
 #include "db/FieldTable.h"
+#include "db/ProgramFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,14 +19,6 @@ namespace reports {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string inDirectory(const std::string &directory, const char *name)
-{
-    std::string path = directory;
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path + name;
-}
 
 bool exists(const std::string &path)
 {
@@ -256,7 +249,7 @@ bool isOldDefaultName(const std::string &name)
 
 std::string definitionsPath(const std::string &programDirectory)
 {
-    return inDirectory(programDirectory, DefinitionsFileName);
+    return db::programFilePath(programDirectory, DefinitionsFileName);
 }
 
 std::vector<std::string> LoadReportList(const std::string &programDirectory)
@@ -431,7 +424,7 @@ ReportDefinition migratedDefinition(std::span<const std::uint8_t, OldRecordSize>
 
 void MigrateOldDefinitions(const std::string &programDirectory)
 {
-    const std::string oldPath = inDirectory(programDirectory, OldDefinitionsFileName);
+    const std::string oldPath = db::programFilePath(programDirectory, OldDefinitionsFileName);
     const std::optional<Bytes> old = readFile(oldPath);
     if (!old)
         return;

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +47,24 @@ HeldTable::~HeldTable()
         close(m_input);
     if (m_pid > 0)
         waitpid(m_pid, nullptr, 0);
+}
+
+AsOrdinaryUser::AsOrdinaryUser(const std::string &folder, const std::string &otherFolder)
+{
+    if (geteuid() != 0)
+        return;
+    constexpr uid_t Nobody = 65534;
+    for (const std::string &f : {folder, otherFolder})
+        std::filesystem::permissions(f, std::filesystem::perms::all);
+    m_switched = setegid(Nobody) == 0 && seteuid(Nobody) == 0;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (m_switched) {
+        seteuid(0);
+        setegid(0);
+    }
 }
 
 AppTest::AppTest() : m_services(m_scripted.platform())

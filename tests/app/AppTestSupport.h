@@ -15,6 +15,19 @@
 #include <sys/types.h>
 #include <vector>
 
+// While the object lives the process acts as an ordinary user when it runs as root, so that
+// file permissions hold; the folders given are opened to that user.
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser(const std::string &folder, const std::string &otherFolder);
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+private:
+    bool m_switched = false;
+};
+
 // Keeps a table open in another process for as long as the object lives.
 class HeldTable {
 public:

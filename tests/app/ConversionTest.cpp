@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -220,4 +221,36 @@ TEST_F(ConversionTest, RefusedValueStopsTheConversionKeepsTheFileAndAddsNothing)
     EXPECT_TRUE(fs::exists(homeFile("R2EZO.DBF")));
     EXPECT_EQ(m_state->table.recordCount(), 0);
     EXPECT_EQ(m_state->table.state(), db::Table::State::Browse);
+}
+
+TEST_F(ConversionTest, OldFilesAreFoundWhateverTheCaseOfTheirNames)
+{
+    makeTable(homeFile("r2ezo.dbf"), oldColumns(V2Names), {oldRow(V2Names, "Two A")});
+    makeTable(homeFile("Dazo.Dbf"), oldColumns(V1Names), {oldRow(V1Names, "One A")});
+    m_scripted.answerMessage(platform::Button::Yes);
+    m_scripted.answerMessage(platform::Button::Yes);
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{v2Question(), v1Question()}));
+    EXPECT_FALSE(fs::exists(homeFile("r2ezo.dbf")));
+    EXPECT_FALSE(fs::exists(homeFile("Dazo.Dbf")));
+    EXPECT_EQ(main.viewerModel().rowCount(), 2);
+}
+
+// A junk file under an old table's name is reported at every start but never written to.
+TEST_F(ConversionTest, JunkOldFileIsLeftByteForByte)
+{
+    const std::string junk = "Not a table at all, just some text someone saved under this name.\n";
+    std::ofstream(homeFile("DAZO.DBF"), std::ios::binary) << junk;
+    for (int run = 0; run < 2; ++run) {
+        m_scripted.clearCalls();
+        app::ProgramState state(m_services);
+        auto main = startAnother(state);
+        ASSERT_TRUE(main->started());
+        const auto texts = messageTexts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("DAZO.DBF"), std::string::npos);
+        std::ifstream in(homeFile("DAZO.DBF"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+    }
 }

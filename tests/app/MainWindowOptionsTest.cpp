@@ -462,3 +462,73 @@ TEST_F(MainWindowOptionsTest, EveryDialogOfTheMainWindowIsScaledByTheFactorAndCe
         }
     }
 }
+
+// A window scaled past the screen takes the largest scale that fits, or scrolls; either way
+// the whole window is on the screen and its buttons can be reached.
+TEST_F(MainWindowOptionsTest, NoDialogIsLargerThanTheScreen)
+{
+    struct Screen {
+        platform::ScreenSize size;
+        const char *menuItem;
+    };
+    const Screen screens[] = {{{1024, 768}, "N1024x768"}, {{800, 600}, "N800x600"}, {{640, 480}, "N640x480"}};
+    m_scripted.setScreenSize({1280, 1024});
+    startWithADatedVideo();
+    edit::TMyEdit editor(*m_state);
+    struct Dialog {
+        const char *name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        QStringList buttons;
+    };
+    const Dialog dialogs[] = {
+        {"viewer configuration",
+         [&] { return std::make_unique<browse::TViewConfig>(*m_state, [] {}); },
+         {"ExitButton", "HelpButton"}},
+        {"sort order", [&] { return std::make_unique<browse::TMySortOrder>(*m_state, [] {}); }, {}},
+        {"colour configuration", [&] { return std::make_unique<TColorConfig>(*m_state, 1); }, {}},
+        {"record editor", [&] { return std::make_unique<edit::TMyEdit>(*m_state); }, {}},
+    };
+    for (const Screen &screen : screens) {
+        m_scripted.setScreenSize(screen.size);
+        m_state->screenWidth = screen.size.width;
+        m_state->screenHeight = screen.size.height;
+        item("N640x480")->trigger();
+        item(screen.menuItem)->trigger();
+        const QRect desktop(0, 0, screen.size.width, screen.size.height);
+        for (const Dialog &d : dialogs) {
+            SCOPED_TRACE(std::string(d.name) + " on " + screen.menuItem);
+            auto dialog = d.make();
+            dialog->show();
+            EXPECT_TRUE(desktop.contains(dialog->geometry()))
+                << dialog->geometry().width() << "x" << dialog->geometry().height();
+            for (const QString &name : d.buttons) {
+                auto *button = dialog->findChild<QPushButton *>(name);
+                ASSERT_NE(button, nullptr);
+                const QRect onWindow(button->mapTo(dialog.get(), QPoint(0, 0)), button->size());
+                const bool scrolls = dialog->findChild<QWidget *>("WindowScrollArea") != nullptr;
+                EXPECT_TRUE(scrolls || dialog->rect().contains(onWindow)) << name.toStdString();
+            }
+            dialog->close();
+        }
+    }
+}
+
+// The viewer configuration at 1024 x 768 on a screen of that size: 1024 x 896 would not fit,
+// the largest scale that does is taken.
+TEST_F(MainWindowOptionsTest, ViewerConfigurationAt1024TakesTheLargestScaleThatFits)
+{
+    m_scripted.setScreenSize({1024, 768});
+    startWithADatedVideo();
+    item("N1024x768")->trigger();
+    ASSERT_DOUBLE_EQ(m_state->sizeFactor, 1.6);
+    browse::TViewConfig dialog(*m_state, [] {});
+    dialog.show();
+    EXPECT_LE(dialog.height(), 768);
+    EXPECT_LE(dialog.width(), 1024);
+    EXPECT_GT(dialog.height(), 700); // scaled down only as far as needed
+    EXPECT_EQ(dialog.findChild<QWidget *>("WindowScrollArea"), nullptr);
+    // About 768 / 896 of 160 percent; fonts do not grow quite in proportion.
+    const int percent = dialog.property("appearanceScalePercent").toInt();
+    EXPECT_GT(percent, 130);
+    EXPECT_LT(percent, 160);
+}

@@ -330,3 +330,50 @@ TEST_F(MainWindowTest, SearchLocateAndReplaceRunFromTheirCommands)
     EXPECT_FALSE(m_main->findChild<QLabel *>("SearchOnLabel")->isVisible());
     EXPECT_EQ(countLabel(), "3");
 }
+
+class EmptyDatabaseTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        makeVideoDatabase(master());
+        ASSERT_TRUE(start().started());
+        m_scripted.clearCalls();
+    }
+};
+
+// With no current record, Edit, Copy and Delete say there is nothing to work on before asking
+// anything or opening the editor.
+TEST_F(EmptyDatabaseTest, RecordCommandsSayThereIsNoRecordFirst)
+{
+    struct Case {
+        const char *command;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"MenuDelete", "There is no record to delete."},
+        {"MenuEdit", "There is no record to edit."},
+        {"MenuCopy", "There is no record to copy."},
+        {"DeleteSpeed", "There is no record to delete."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        m_scripted.clearCalls();
+        // A dialog opening here would wait for the user: close it and fail instead.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << dialog->metaObject()->className() << " opened";
+                dialog->done(QDialog::Rejected);
+                dialog->hide();
+            }
+        });
+        guard.start(20);
+        if (auto *action = m_main->findChild<QAction *>(c.command))
+            action->trigger();
+        else
+            m_main->findChild<QToolButton *>(c.command)->click();
+        EXPECT_EQ(messageTexts(), std::vector<std::string>{c.text});
+        EXPECT_EQ(messageCaptions(), std::vector<std::string>{"Notice"});
+        EXPECT_EQ(m_main->findChild<QLabel *>("CountLabel")->text(), "0");
+    }
+}

@@ -2,7 +2,9 @@
 
 #include "browse/VideoTableModel.h"
 #include "db/FieldTable.h"
+#include "db/PickLists.h"
 #include "db/VideoDatabase.h"
+#include "edit/TMyEdit.h"
 #include "settings/ProfileFile.h"
 #include "settings/SettingKeys.h"
 
@@ -14,6 +16,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -241,8 +244,10 @@ TEST_F(StartUpTest, ProgramEndsWhenMasterCannotBeCreated)
 
 TEST_F(StartUpTest, UnreadableLastDatabaseReportsTheEngineErrorThenAsks)
 {
+    // Text long enough to hold a table header, byte 28 among it.
     const std::string junk = homeFile("JUNK.DBF");
-    std::ofstream(junk) << "this is not a table";
+    const std::string text = "this is not a table, only a text file that happens to be named like one\n";
+    std::ofstream(junk) << text;
     const std::string films = homeFile("FILMS.DBF");
     makeVideoDatabase(films);
     writeSettings("[Misc]\nLast Database=" + junk + "\n");
@@ -250,10 +255,40 @@ TEST_F(StartUpTest, UnreadableLastDatabaseReportsTheEngineErrorThenAsks)
     TMain &main = start();
     ASSERT_TRUE(main.started());
     const auto texts = messageTexts();
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find("JUNK.DBF"), std::string::npos);
-    EXPECT_EQ(messageCaptions()[0], "Error");
+    EXPECT_EQ(texts[1], LastNotValid);
+    EXPECT_EQ(messageCaptions(), (std::vector<std::string>{"Error", "Error"}));
     EXPECT_EQ(m_state->settings.lastDatabase, films);
+    std::ifstream in(junk, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text); // not a byte written
+}
+
+// A file the program may read but not write cannot be the database: its error is said once,
+// then that another file is needed.
+TEST_F(StartUpTest, ReadOnlyLastDatabaseIsReportedOnceThenAnotherChosen)
+{
+    const std::string films = homeFile("FILMS.DBF");
+    makeVideoDatabase(films, {"Alpha"});
+    makeVideoDatabase(master());
+    writeSettings("[Misc]\nLast Database=" + films + "\n");
+    m_scripted.answerFile(master());
+    fs::permissions(films, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(master(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    const std::string before = titlesOf(films).front();
+    {
+        // Permissions hold for root only through another user.
+        AsOrdinaryUser ordinary(homeFile(""), fs::path(settingsFile()).parent_path().string());
+        TMain &main = start();
+        ASSERT_TRUE(main.started());
+    }
+    const auto texts = messageTexts();
+    ASSERT_EQ(texts.size(), 2u) << (texts.empty() ? "" : texts[0]);
+    EXPECT_NE(texts[0].find("FILMS.DBF"), std::string::npos);
+    EXPECT_EQ(texts[1], LastNotValid);
+    EXPECT_EQ(m_state->settings.lastDatabase, master());
+    EXPECT_EQ(titlesOf(films), std::vector<std::string>{before});
 }
 
 TEST_F(StartUpTest, LastDatabaseHeldExclusivelyElsewhereIsReportedAndAnotherChosen)
@@ -267,8 +302,9 @@ TEST_F(StartUpTest, LastDatabaseHeldExclusivelyElsewhereIsReportedAndAnotherChos
     TMain &main = start();
     ASSERT_TRUE(main.started());
     const auto texts = messageTexts();
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[0].find("exclusively"), std::string::npos);
+    EXPECT_EQ(texts[1], LastNotValid);
     EXPECT_EQ(m_state->settings.lastDatabase, master());
     EXPECT_EQ(m_state->settings.recentFiles[0], films);
 }
@@ -346,4 +382,77 @@ TEST_F(StartUpTest, DatabaseNamedOnTheCommandLineOpensAsOpenDatabaseWould)
         if (c.opened == films)
             EXPECT_EQ(state.settings.recentFiles[0], master()) << label;
     }
+}
+
+// Stored bounds from a larger monitor, or edited by hand, must not leave the window out of
+// reach: the title stays on the screen and the size usable; what the window has is stored.
+TEST_F(StartUpTest, MainWindowIsPlacedWhereItCanBeReached)
+{
+    struct Case {
+        settings::Bounds stored;
+        settings::Bounds placed;
+    };
+    const Case cases[] = {
+        {{-5000, 20, 640, -3}, {0, 20, 640, 360}},
+        {{3000, 2000, 800, 600}, {224, 168, 800, 600}},
+        {{100, 50, 5000, 4000}, {100, 50, 1024, 768}},
+        {{30, 40, 700, 500}, {30, 40, 700, 500}},
+    };
+    makeVideoDatabase(master());
+    for (const Case &c : cases) {
+        const settings::Bounds &s = c.stored;
+        SCOPED_TRACE(testing::Message() << s.left << "," << s.top << " " << s.width << "x" << s.height);
+        writeSettings("[Misc]\nMain Window Left=" + std::to_string(s.left) + "\nMain Window Top=" +
+                      std::to_string(s.top) + "\nMain Window Width=" + std::to_string(s.width) +
+                      "\nMain Window Height=" + std::to_string(s.height) + "\nShow Tips=No\n");
+        app::ProgramState state(m_services);
+        auto main = startAnother(state);
+        ASSERT_TRUE(main->started());
+        main->show();
+        EXPECT_EQ(settings::Bounds({main->x(), main->y(), main->width(), main->height()}), c.placed);
+        main->close();
+        const std::string text = readSettings();
+        EXPECT_NE(text.find("Main Window Left=" + std::to_string(c.placed.left) + "\n"), std::string::npos);
+        EXPECT_NE(text.find("Main Window Height=" + std::to_string(c.placed.height) + "\n"),
+                  std::string::npos);
+    }
+}
+
+// The program's own files are used whatever the case of their names, rather than new
+// upper-case ones made beside them.
+TEST_F(StartUpTest, ProgramFilesAreFoundWhateverTheCaseOfTheirNames)
+{
+    makeVideoDatabase(homeFile("master.dbf"), {"Lower"});
+    std::ofstream(homeFile("star.lst"), std::ios::binary) << "Grace Kelly\r\nCary Grant\r\n";
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    EXPECT_EQ(m_state->settings.lastDatabase, homeFile("master.dbf"));
+    EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (master)");
+    EXPECT_EQ(main.findChild<QLabel *>("CountLabel")->text(), "1");
+    EXPECT_EQ(main.recordEditor()->pickLists().editor().list(db::PickListId::Star).values(),
+              (std::vector<std::string>{"Grace Kelly", "Cary Grant"}));
+    // The report definitions written on the first run keep the name found from then on.
+    ASSERT_TRUE(fs::exists(homeFile("RELLDG.URP")));
+    fs::rename(homeFile("RELLDG.URP"), homeFile("relldg.urp"));
+    std::ofstream(homeFile("relldg.hlp")) << "help";
+    main.findChild<QAction *>("MenuContents")->trigger();
+    const auto help = m_scripted.callsOf(Kind::HelpContents);
+    ASSERT_EQ(help.size(), 1u);
+    EXPECT_EQ(help[0].path, homeFile("relldg.hlp"));
+    main.close();
+    m_main.reset();
+    m_state->table.close();
+
+    app::ProgramState state(m_services);
+    auto again = startAnother(state);
+    ASSERT_TRUE(again->started());
+    again->close();
+    again.reset();
+    state.table.close();
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(homeFile("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const char *upper : {"MASTER.DBF", "RELLDG.URP", "STAR.LST"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), upper), 0) << upper;
 }

@@ -415,6 +415,47 @@ TEST_F(TableTest, MissingIndexFileAndTheProductionFlag)
     chmod(dbPath.c_str(), 0644);
 }
 
+// The production-index flag is cleared only in a table: any other file, however it is named,
+// keeps every byte, and the open that follows refuses it.
+TEST_F(TableTest, ProductionFlagIsClearedOnlyInATable)
+{
+    std::string table = readFile(dbPath);
+    table[28] = 1;
+    std::string badVersion = table;
+    badVersion[0] = 0x07;
+    std::string shortHeader = table;
+    shortHeader[8] = 20; // header length below one column descriptor
+    shortHeader[9] = 0;
+    struct Case {
+        const char *name;
+        std::string bytes;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"JUNK.DBF", "This is a text file, not a table.  It goes on for a while.\n", false},
+        {"SHORT.DBF", std::string(31, 'x'), false},
+        {"VERSION.DBF", badVersion, false},
+        {"HEADER.DBF", shortHeader, false},
+        {"TABLE.DBF", table, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        removeMDXByte(path);
+        std::string expected = c.bytes;
+        if (c.cleared)
+            expected[28] = 0;
+        EXPECT_EQ(readFile(path), expected);
+        Table t;
+        t.setPath(path);
+        if (c.cleared)
+            EXPECT_NO_THROW(t.open(OpenMode::ReadOnly));
+        else
+            EXPECT_THROW(t.open(OpenMode::ReadOnly), DatabaseError);
+    }
+}
+
 TEST_F(TableTest, ReplacingTheSortIndexDoesNotGrowTheIndexFile)
 {
     Table t;

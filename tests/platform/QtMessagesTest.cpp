@@ -3,8 +3,10 @@
 #include "TestApplication.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -75,5 +77,47 @@ TEST(QtMessagesTest, BoxHasTheAskedButtonsDefaultAndIcon)
         EXPECT_EQ(seen.icon, c.qtIcon);
         EXPECT_EQ(seen.caption, "Warning");
         EXPECT_EQ(seen.text, QString::fromUtf8("Café € 5"));
+    }
+}
+
+// A message holding a long path wraps within the screen instead of running past it.
+TEST(QtMessagesTest, LongMessagesWrapWithinTheScreen)
+{
+    application();
+    const std::string folder = "/home/somebody/" + std::string(200, 'v') + "/catalogue/";
+    const std::string path = folder + std::string(249 - folder.size() - 4, 'x') + ".DBF";
+    ASSERT_EQ(path.size(), 249u);
+    const std::string texts[] = {
+        "Table \"" + path + "\" is damaged or not a dBase table: the file is shorter than a table header",
+        path,
+        std::string(300, 'W'),
+    };
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        QRect box, screen;
+        bool textFits = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            timer.stop();
+            box = shown->frameGeometry();
+            screen = shown->screen()->availableGeometry();
+            auto *label = shown->findChild<QLabel *>("qt_msgbox_label");
+            textFits = label && label->width() >= label->minimumSizeHint().width() &&
+                       label->height() >= label->heightForWidth(label->width());
+            shown->button(QMessageBox::Ok)->click();
+        });
+        timer.start(10);
+        MessageRequest request;
+        request.text = text;
+        request.caption = "Error";
+        request.icon = Icon::Error;
+        QtMessages().show(request);
+        EXPECT_LE(box.width(), screen.width());
+        EXPECT_TRUE(screen.contains(box))
+            << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+        EXPECT_TRUE(textFits);
     }
 }

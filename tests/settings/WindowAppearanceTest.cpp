@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTabBar>
@@ -314,5 +315,61 @@ TEST(WindowAppearanceTest, UncolouredPartsStayReadableOnEveryPredefinedScheme)
         window.show();
         const QImage shown = page->grab().toImage();
         EXPECT_EQ(QColor(shown.pixel(shown.width() - 2, shown.height() - 2)), slotColor(scheme, MainBackground));
+    }
+}
+
+// A window that the factor would make larger than the room on the screen takes the largest
+// scale that fits; one that does not fit even at its design size shrinks when its layout
+// allows, else scrolls, its buttons still reachable.
+TEST(WindowAppearanceTest, WindowsAreFittedToTheRoomOnTheScreen)
+{
+    application();
+    struct Case {
+        const char *what;
+        bool laidOut;
+        double factor;
+        QSize room;
+        bool scrolls;
+        int percent;
+    };
+    const Case cases[] = {
+        {"fits as asked", false, 1.25, {1024, 768}, false, 125},
+        {"scaled down to fit", false, 1.6, {1024, 768}, false, 137},
+        {"too large at its design size", false, 1.0, {640, 480}, true, 100},
+        {"laid out, shrinks", true, 1.0, {640, 480}, false, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(640, 560);
+        QPushButton *ok = nullptr;
+        if (c.laidOut) {
+            auto *layout = new QVBoxLayout(&window);
+            layout->addWidget(new QPlainTextEdit);
+            ok = new QPushButton(QStringLiteral("OK"));
+            layout->addWidget(ok);
+        } else {
+            ok = add<QPushButton>(window, "OkButton", {540, 520, 90, 30});
+        }
+        window.show();
+        scaleWindowToFit(window, c.factor, c.room);
+        EXPECT_LE(window.width(), c.room.width());
+        EXPECT_LE(window.height(), c.room.height());
+        const QVariant percent = window.property("appearanceScalePercent"); // none: the design's
+        EXPECT_EQ(percent.isValid() ? percent.toInt() : 100, c.percent);
+        auto *scroll = window.findChild<QScrollArea *>("WindowScrollArea");
+        EXPECT_EQ(scroll != nullptr, c.scrolls);
+        if (scroll) {
+            // Scrolled to, the button shows in full.
+            scroll->ensureWidgetVisible(ok);
+            const QRect shown(ok->mapTo(&window, QPoint(0, 0)), ok->size());
+            EXPECT_TRUE(window.rect().contains(shown));
+        } else {
+            EXPECT_TRUE(window.rect().contains(QRect(ok->mapTo(&window, QPoint(0, 0)), ok->size())));
+        }
+        // Shown again on the same terms, it stays as it is.
+        const QSize size = window.size();
+        scaleWindowToFit(window, c.factor, c.room);
+        EXPECT_EQ(window.size(), size);
     }
 }

@@ -445,16 +445,29 @@ void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t
 
 void clearProductionIndexFlag(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return;
+    // Only a table is ever written: anything else is left byte for byte as it was, and the
+    // open that follows says what is wrong with it.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_size < 32) {
-        ::close(fd); // too short to be a table: leave it as it is
-        return;
+    bool table = false;
+    if (fstat(fd, &st) == 0 && st.st_size >= 32) {
+        const size_t size = static_cast<size_t>(st.st_size);
+        void *map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        if (map != MAP_FAILED) {
+            try {
+                DbfHeader header;
+                ColumnList columns;
+                DbfFile::readLayout(path, static_cast<const char *>(map), size, header, columns);
+                table = true;
+            } catch (const DatabaseError &) {
+            }
+            munmap(map, size);
+        }
     }
     const unsigned char zero = 0;
-    if (pwrite(fd, &zero, 1, 28) != 1) {
+    if (table && pwrite(fd, &zero, 1, 28) != 1) {
         // Nothing to report: the caller only wants the flag gone when it can be.
     }
     ::close(fd);

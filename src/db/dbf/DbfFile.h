@@ -112,7 +112,8 @@ private:
     int m_writeDepth = 0;
 };
 
-// Sets header byte 28 of the file at path to 0; does nothing when it cannot be opened.
+// Sets header byte 28 of the file at path to 0; does nothing when it cannot be opened or its
+// header is not a valid table header.
 void clearProductionIndexFlag(const std::string &path);
 
 } // namespace db

@@ -1,5 +1,6 @@
 #include "platform/qt/QtMessages.h"
 
+#include "platform/MessageText.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -40,13 +41,31 @@ constexpr ButtonPair Buttons[] = {
     {Button::Cancel, QMessageBox::Cancel},
 };
 
+// Longer runs without a blank may wrap anywhere.
+constexpr std::size_t LongestRun = 40;
+
+// The text with invisible break chances in paths and other long words: the box wraps them
+// rather than growing past the screen.
+QString wrappable(const std::string &text)
+{
+    QString out;
+    std::size_t from = 0;
+    for (const std::size_t at : extraLineBreaks(text, LongestRun)) {
+        out += toQString(std::string_view(text).substr(from, at - from));
+        out += QChar(0x200B); // zero-width space
+        from = at;
+    }
+    out += toQString(std::string_view(text).substr(from));
+    return out;
+}
+
 } // namespace
 
 Button QtMessages::show(const MessageRequest &request)
 {
     if (request.beep)
         QApplication::beep();
-    QMessageBox box(qtIcon(request.icon), toQString(request.caption), toQString(request.text),
+    QMessageBox box(qtIcon(request.icon), toQString(request.caption), wrappable(request.text),
                     QMessageBox::NoButton, QApplication::activeWindow());
     const Button buttons = request.buttons == Button::None ? Button::Ok : request.buttons;
     QAbstractButton *defaultButton = nullptr;

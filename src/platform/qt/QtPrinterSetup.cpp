@@ -1,11 +1,13 @@
 #include "platform/qt/QtPrinterSetup.h"
 
+#include "platform/qt/PrinterSetupDialog.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 #ifdef RELLDG_HAVE_PRINT_SUPPORT
-#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #else
 // Stands in for the printer so the owner compiles; it is never made.
 class QPrinter {};
@@ -21,11 +23,13 @@ QtPrinterSetup::~QtPrinterSetup() = default;
 
 bool QtPrinterSetup::setupPrinter()
 {
-    QPrintDialog dialog(m_printer.get(), QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-    // Choosing a printer and its paper only; what to print is the report's business.
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
+    // Choosing a printer and its paper only: what to print is the report's business.
+    PrinterSetupDialog dialog(QPrinterInfo::availablePrinterNames(), printerChoiceOf(*m_printer),
+                              QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    applyPrinterChoice(*m_printer, dialog.choice());
+    return true;
 }
 
 #else

@@ -151,6 +151,14 @@ ScreenSize ScriptedPlatform::screenSize()
     return m_screen;
 }
 
+// Not recorded: windows ask for it whenever they are placed.
+std::vector<ScreenArea> ScriptedPlatform::workAreas()
+{
+    if (!m_workAreas.empty())
+        return m_workAreas;
+    return {{0, 0, m_screen.width, m_screen.height}};
+}
+
 std::optional<std::uint64_t> ScriptedPlatform::freeSpace(const std::string &folder)
 {
     record(Kind::FreeSpace).path = folder;

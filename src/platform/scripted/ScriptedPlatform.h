@@ -65,7 +65,9 @@ public:
     void answerPrinterSetup(bool accepted) { m_printerAnswers.push_back(accepted); }
 
     // What the non-interactive queries report.
+    // The work areas follow the screen size (one area, the whole screen) unless set.
     void setScreenSize(ScreenSize size) { m_screen = size; }
+    void setWorkAreas(std::vector<ScreenArea> areas) { m_workAreas = std::move(areas); }
     void setFreeSpace(std::optional<std::uint64_t> bytes) { m_freeSpace = bytes; }
     void setRegionalSettings(const RegionalSettings &settings) { m_regional = settings; }
 
@@ -85,6 +87,7 @@ public:
     void showHelpContents(const std::string &helpFile) override;
     void showHelpKeyword(const std::string &helpFile, const std::string &keyword) override;
     ScreenSize screenSize() override;
+    std::vector<ScreenArea> workAreas() override;
     std::optional<std::uint64_t> freeSpace(const std::string &folder) override;
     RegionalSettings regionalSettings() override;
 
@@ -99,6 +102,7 @@ private:
     std::deque<std::optional<Color>> m_colorAnswers;
     std::deque<bool> m_printerAnswers;
     ScreenSize m_screen{1024, 768};
+    std::vector<ScreenArea> m_workAreas;
     std::optional<std::uint64_t> m_freeSpace = std::uint64_t(1) << 40;
     RegionalSettings m_regional;
 };

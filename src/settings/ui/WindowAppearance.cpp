@@ -1,9 +1,10 @@
 #include "settings/ui/WindowAppearance.h"
 
-#include "state/ProgramState.h"
 #include "platform/Text.h"
 #include "platform/qt/QtColor.h"
+#include "settings/WindowPlacement.h"
 #include "settings/WindowSizes.h"
+#include "state/ProgramState.h"
 
 #include <QAbstractSlider>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,11 @@ namespace {
 
 // The scale in force on a window, in percent.
 constexpr char ScaleProperty[] = "appearanceScalePercent";
+// The scale asked for and the room on the screen when the window was last fitted, so that
+// showing it again on the same terms leaves it as it is.
+constexpr char FittedForProperty[] = "appearanceFittedFor";
+// Set once the window's controls have been put in a scroll area.
+constexpr char ScrollsProperty[] = "appearanceScrolls";
 // The bold and italic a control was designed with, noted before the first interface font.
 constexpr char DesignStyleProperty[] = "appearanceDesignStyle";
 constexpr int DesignBold = 1;
@@ -242,9 +249,16 @@ void applyInterfaceFonts(QWidget &window, const settings::Settings &settings)
             applyFont(*c.widget, *font);
 }
 
-void scaleWindow(QWidget &window, double sizeFactor)
+namespace {
+
+int percentInForce(const QWidget &window)
 {
-    const int percent = settings::scalePercent(sizeFactor);
+    const QVariant inForce = window.property(ScaleProperty);
+    return inForce.isValid() ? inForce.toInt() : 100;
+}
+
+void scaleToPercent(QWidget &window, int percent)
+{
     const QVariant inForce = window.property(ScaleProperty);
     const int current = inForce.isValid() ? inForce.toInt() : 100;
     if (percent <= 0 || percent == current)
@@ -280,6 +294,114 @@ void scaleWindow(QWidget &window, double sizeFactor)
     window.setProperty(ScaleProperty, percent);
 }
 
+// The size the window takes at its present scale, its layout's minimum included.
+QSize neededSize(QWidget &window)
+{
+    if (QLayout *layout = window.layout())
+        layout->activate();
+    return window.size().expandedTo(window.minimumSize());
+}
+
+bool fits(QSize size, QSize room)
+{
+    return size.width() <= room.width() && size.height() <= room.height();
+}
+
+// The frame the window manager puts round a window: known for a window shown before, else
+// taken from the window that owns it.
+QSize frameExtra(const QWidget &window)
+{
+    const QWidget *owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    for (const QWidget *w : {&window, owner}) {
+        if (!w || !w->isVisible())
+            continue;
+        const QSize extra = w->frameGeometry().size() - w->size();
+        if (extra.width() > 0 || extra.height() > 0)
+            return extra.expandedTo(QSize(0, 0));
+    }
+    return {0, 0};
+}
+
+// Puts every control of the window into a scroll area filling it, so a window that cannot
+// fit the screen even at its design size keeps every control, its buttons too, reachable.
+void makeScrollable(QWidget &window)
+{
+    auto *content = new QWidget;
+    content->setObjectName("ScrolledContent");
+    if (QLayout *layout = window.layout()) {
+        content->setLayout(layout); // takes the controls it places along
+    } else {
+        content->setFixedSize(window.size());
+        for (QObject *child : window.children()) {
+            auto *w = qobject_cast<QWidget *>(child);
+            if (!w || w->isWindow())
+                continue;
+            const bool shown = !w->isHidden();
+            const QRect geometry = w->geometry();
+            w->setParent(content);
+            w->setGeometry(geometry);
+            w->setVisible(shown);
+        }
+    }
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName("WindowScrollArea");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    window.setMinimumSize(0, 0);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    window.setProperty(ScrollsProperty, true);
+}
+
+// A window still larger than the room at its design scale: one whose layout can shrink to fit
+// is made smaller, any other scrolls.
+void limitToRoom(QWidget &window, QSize room)
+{
+    const QSize needed = neededSize(window);
+    if (fits(needed, room))
+        return;
+    const QLayout *layout = window.layout();
+    const bool shrinks = layout && !hasFixedSize(window) && fits(layout->totalMinimumSize(), room);
+    if (!shrinks && !window.property(ScrollsProperty).toBool())
+        makeScrollable(window);
+    window.resize(needed.boundedTo(room));
+}
+
+} // namespace
+
+void scaleWindow(QWidget &window, double sizeFactor)
+{
+    scaleToPercent(window, settings::scalePercent(sizeFactor));
+}
+
+void scaleWindowToFit(QWidget &window, double sizeFactor, QSize room)
+{
+    const int asked = settings::scalePercent(sizeFactor);
+    const QString terms = QStringLiteral("%1 %2x%3").arg(asked).arg(room.width()).arg(room.height());
+    if (window.property(FittedForProperty).toString() == terms)
+        return;
+    scaleToPercent(window, asked);
+    if (room.isValid() && !room.isEmpty()) {
+        // Fonts do not scale quite in proportion: measure again after each try.
+        for (int tries = 0; tries < 8; ++tries) {
+            const QSize needed = neededSize(window);
+            if (fits(needed, room))
+                break;
+            const int current = percentInForce(window);
+            const int next = settings::fittingPercent(asked, current, needed.width(), needed.height(),
+                                                      room.width(), room.height());
+            if (next >= current)
+                break;
+            scaleToPercent(window, next);
+        }
+        limitToRoom(window, room);
+    }
+    window.setProperty(FittedForProperty, terms);
+}
+
 void centreWindow(QWidget &window, int screenWidth, int screenHeight)
 {
     const int left = (screenWidth - window.width()) / 2;
@@ -287,12 +409,30 @@ void centreWindow(QWidget &window, int screenWidth, int screenHeight)
     window.move(std::max(0, left), std::max(0, top));
 }
 
+void keepInArea(QWidget &window, const QRect &area, QSize frame)
+{
+    if (area.isEmpty())
+        return;
+    const QSize outer = window.size() + frame;
+    const int left =
+        std::clamp(window.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int top =
+        std::clamp(window.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    window.move(left, top);
+}
+
 void prepareWindow(QWidget &window, app::ProgramState &state)
 {
     applyInterfaceFonts(window, state.settings);
-    scaleWindow(window, state.sizeFactor);
+    const std::vector<platform::ScreenArea> areas = state.platform.screen.workAreas();
+    const QRect area = areas.empty() ? QRect()
+                                     : QRect(areas.front().left, areas.front().top, areas.front().width,
+                                             areas.front().height);
+    const QSize frame = frameExtra(window);
+    scaleWindowToFit(window, state.sizeFactor, area.size() - frame);
     const platform::ScreenSize screen = state.platform.screen.screenSize();
     centreWindow(window, screen.width, screen.height);
+    keepInArea(window, area, frame);
 }
 
 void setColors(QWidget &window, const settings::ColorScheme &scheme, const QStringList &headings)

@@ -3,6 +3,8 @@
 #include "settings/Settings.h"
 
 #include <QPalette>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 class QWidget;
@@ -39,11 +41,21 @@ void applyInterfaceFonts(QWidget &window, const settings::Settings &settings);
 // showing it again (the record editor is shown many times) never compounds.
 void scaleWindow(QWidget &window, double sizeFactor);
 
+// Scales the window as scaleWindow does, but never beyond the room given (the screen less the
+// window's frame): a window that would be larger takes the largest scale that fits, never
+// below its design size; one that still does not fit shrinks when its layout allows, else
+// its controls scroll.
+void scaleWindowToFit(QWidget &window, double sizeFactor, QSize room);
+
+// Moves the window (its frame included) into the area where it has room.
+void keepInArea(QWidget &window, const QRect &area, QSize frame = {0, 0});
+
 // Centres the window on a screen of this size (a window larger than the screen keeps its
 // top-left corner on it).
 void centreWindow(QWidget &window, int screenWidth, int screenHeight);
 
-// Fonts, scale and centring: the part of showing a window that comes before its colours.
+// Fonts, scale (fitted to the screen) and centring: the part of showing a window that comes
+// before its colours.
 void prepareWindow(QWidget &window, app::ProgramState &state);
 
 // Paints the window from a scheme: window and labels take the background; labels named in
