@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,13 +31,35 @@ bool exists(const std::string &path)
 
 bool isNumericType(char type) { return type == 'N' || type == 'F'; }
 
-// A numeric column's value; blanks (or bytes that are no number) read as nothing.
+// A numeric column's value; blanks (or bytes that are no number) read as nothing. Some
+// writers put large or small values of F (and N) columns in exponent form: "1.5E+03".
 std::optional<double> storedNumber(std::string_view raw)
 {
     raw = trimmed(raw);
     if (raw.empty())
         return std::nullopt;
-    return parseNumber(raw, '.');
+    const size_t e = raw.find_first_of("Ee");
+    if (e == std::string_view::npos)
+        return parseNumber(raw, '.');
+    const auto mantissa = parseNumber(raw.substr(0, e), '.');
+    std::string_view exponent = raw.substr(e + 1);
+    if (!mantissa || exponent.empty())
+        return std::nullopt;
+    const bool negative = exponent[0] == '-';
+    if (exponent[0] == '-' || exponent[0] == '+')
+        exponent.remove_prefix(1);
+    if (exponent.empty() || exponent.size() > 4 ||
+        !std::all_of(exponent.begin(), exponent.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    // Read as one decimal text, so "1.5E+03" is exactly 1500.
+    const std::string normal = std::string(trimmed(raw.substr(0, e))) + "e" + (negative ? "-" : "") +
+                               std::string(exponent);
+    const char *begin = normal.data() + (normal[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, normal.data() + normal.size(), value);
+    if (ec != std::errc() || ptr != normal.data() + normal.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -72,9 +95,11 @@ std::string Record::text(int column) const
     }
     if (c.type == 'D')
         return m_format->date.format(Date::fromStorage(r));
+    if (c.type == 'M')
+        return m_text ? m_text->memo(r) : std::string();
     while (!r.empty() && (r.back() == ' ' || r.back() == '\0'))
         r.remove_suffix(1);
-    return std::string(r);
+    return m_text ? m_text->text(r) : std::string(r);
 }
 
 double Record::number(int column) const
@@ -206,19 +231,33 @@ void Table::open(OpenMode mode)
     auto file = DbfFile::open(path(), mode);
     std::unique_ptr<MdxFile> index;
     std::vector<std::unique_ptr<TagState>> tags;
+    std::string indexProblem;
     if (file->header().productionIndex) {
         const std::string ip = indexPath();
         if (!exists(ip))
             throw DatabaseError("Index file " + inQuotes(ip) + " of table " + inQuotes(path()) + " does not exist.");
         DbfFile::ReadLock guard(*file);
+        file->refresh(); // the count the index is checked against, with no writer in between
         index = MdxFile::open(ip, mode != OpenMode::ReadOnly);
         tags = compileTags(*file, *index);
+        // An index that fails its check does not match the table: no order is read from it
+        // and no change is written into it; pack and regeneration build it afresh.
+        // Against a damaged table only the index's own shape can be checked.
+        const std::string problem = index->structureProblem(
+            file->damage().empty() ? std::optional<uint32_t>(file->recordCount()) : std::nullopt);
+        if (!problem.empty())
+            indexProblem = "Index file " + inQuotes(ip) + " of table " + inQuotes(path()) +
+                           " does not match the table: " + problem + ".";
     }
     if (!m_indexName.empty() && (!index || !index->hasTag(m_indexName)))
         throw DatabaseError("Index tag " + inQuotes(m_indexName) + " does not exist in " + inQuotes(path()) + ".");
+    if (!m_indexName.empty() && !indexProblem.empty())
+        throw DatabaseError(indexProblem);
     m_file = std::move(file);
     m_index = std::move(index);
     m_tags = std::move(tags);
+    m_indexProblem = std::move(indexProblem);
+    m_text = std::make_unique<StoredText>(m_file->path(), m_file->header(), m_file->columns());
     m_state = State::Browse;
     invalidate();
     first();
@@ -226,6 +265,8 @@ void Table::open(OpenMode mode)
 
 void Table::close()
 {
+    m_indexProblem.clear();
+    m_text.reset();
     m_index.reset();
     m_file.reset();
     m_tags.clear();
@@ -273,10 +314,12 @@ void Table::withTemporaryExclusive(const std::function<void(DbfFile &)> &change)
         if (m_file->mode() != OpenMode::Exclusive)
             throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to change its indexes.");
         requireBrowse("index change");
+        m_file->refuseIfDamaged("change the indexes of");
         change(*m_file);
         return;
     }
     auto file = DbfFile::open(path(), OpenMode::Exclusive);
+    file->refuseIfDamaged("change the indexes of");
     change(*file);
 }
 
@@ -420,6 +463,8 @@ void Table::selectIndex(const std::string &tagName)
         requireBrowse("select index");
         if (!tagName.empty() && (!m_index || !m_index->hasTag(tagName)))
             throw DatabaseError("Index tag " + inQuotes(tagName) + " does not exist in " + inQuotes(path()) + ".");
+        if (!tagName.empty() && !m_indexProblem.empty())
+            throw DatabaseError(m_indexProblem);
     }
     m_indexName = tagName;
     if (m_file) {
@@ -488,7 +533,7 @@ bool Table::isVisible(uint32_t recno) const
         return false;
     if (!m_filter)
         return true;
-    return m_filter(Record(bytes, m_file->columns(), m_format));
+    return m_filter(Record(bytes, m_file->columns(), m_format, m_text.get()));
 }
 
 bool Table::seekFrom(size_t position, int step)
@@ -611,19 +656,47 @@ Record Table::current() const
 {
     requireOpen("field access");
     if (m_state == State::Edit || m_state == State::Insert)
-        return Record(m_buffer.data(), m_file->columns(), m_format);
+        return Record(m_buffer.data(), m_file->columns(), m_format, m_text.get());
     if (m_recno == 0)
         throw DatabaseError("Table " + inQuotes(path()) + " has no current record.");
-    return Record(m_file->record(m_recno), m_file->columns(), m_format);
+    return Record(m_file->record(m_recno), m_file->columns(), m_format, m_text.get());
 }
 
 Record Table::record(uint32_t recno) const
 {
     requireOpen("field access");
-    return Record(m_file->record(recno), m_file->columns(), m_format);
+    return Record(m_file->record(recno), m_file->columns(), m_format, m_text.get());
 }
 
 // ---- editing --------------------------------------------------------------------------
+
+void Table::refuseIfIndexDamaged() const
+{
+    if (!m_indexProblem.empty())
+        throw DatabaseError(m_indexProblem + "  Regenerate the indexes first.");
+}
+
+const StoredText &Table::storedText() const
+{
+    requireOpen("stored text");
+    return *m_text;
+}
+
+std::vector<std::string> Table::problems() const
+{
+    requireOpen("problems");
+    std::vector<std::string> out;
+    const std::string damage = m_file->damage();
+    if (!damage.empty())
+        out.push_back("Table " + inQuotes(path()) + " is damaged: " + damage +
+                      ". It is shown as far as it can be read and cannot be changed.");
+    if (!m_indexProblem.empty())
+        out.push_back(m_indexProblem);
+    const std::string text = m_text->problem();
+    if (!text.empty())
+        out.push_back("Table " + inQuotes(path()) + ": " + text + ".");
+    return out;
+}
 
 Table::State Table::state() const
 {
@@ -635,6 +708,9 @@ void Table::append()
     requireBrowse("append");
     if (m_file->mode() == OpenMode::ReadOnly)
         throw DatabaseError("Table " + inQuotes(path()) + " is open for reading only.");
+    // Refused before anything is typed; post checks again under the write lock.
+    m_file->refuseIfDamaged("append to");
+    refuseIfIndexDamaged();
     m_buffer.assign(static_cast<size_t>(m_file->recordLength()), ' ');
     m_original.clear();
     m_state = State::Insert;
@@ -647,6 +723,8 @@ void Table::edit()
         throw DatabaseError("Table " + inQuotes(path()) + " is open for reading only.");
     if (m_recno == 0)
         throw DatabaseError("Table " + inQuotes(path()) + " has no current record to edit.");
+    m_file->refuseIfDamaged("edit");
+    refuseIfIndexDamaged();
     m_buffer.assign(m_file->record(m_recno), static_cast<size_t>(m_file->recordLength()));
     m_original = m_buffer;
     m_state = State::Edit;
@@ -683,6 +761,7 @@ void Table::post()
         throw DatabaseError("Table " + inQuotes(path()) + " is not in edit or insert mode.");
     {
         DbfFile::WriteLock lock(*m_file);
+        refuseIfIndexDamaged();
         if (m_index) {
             // Another program may have changed the tags since we looked.
             m_index->reload();
@@ -759,9 +838,16 @@ void Table::setField(int column, std::string_view value)
                 throw DatabaseError("'" + std::string(value) + "' is not a valid date for field " + c.name + ".");
             stored = d->toStorage();
         }
+    } else if (c.type == 'M') {
+        throw DatabaseError("Memo field " + c.name + " of table " + inQuotes(path()) + " cannot be changed here.");
     } else {
-        // Text is cut to the column, never refused.
-        stored.replace(0, std::min(width, value.size()), value.substr(0, width));
+        // Text is cut to the column, never refused, unless the table's code page cannot hold it.
+        const auto converted = m_text->codePage().toStored(value.substr(0, std::min(width, value.size())));
+        if (!converted)
+            throw DatabaseError("'" + std::string(value) + "' has characters that table " + inQuotes(path()) +
+                                " (code page " + std::to_string(m_text->codePage().number()) +
+                                ") cannot hold, in field " + c.name + ".");
+        stored.replace(0, converted->size(), *converted);
     }
     std::memcpy(target, stored.data(), width);
 }
@@ -924,6 +1010,7 @@ void Table::pack()
     requireBrowse("pack");
     if (m_file->mode() != OpenMode::Exclusive)
         throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to be packed.");
+    m_file->refuseIfDamaged("pack");
     for (const auto &tag : m_tags)
         if (!tag->expression)
             throw DatabaseError("Cannot rebuild index tag " + inQuotes(tag->info.name) + ": " + tag->problem);
@@ -1003,6 +1090,7 @@ void Table::regenerateIndexes()
     requireBrowse("regenerate indexes");
     if (m_file->mode() != OpenMode::Exclusive)
         throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to rebuild its indexes.");
+    m_file->refuseIfDamaged("rebuild the indexes of");
     if (!m_index)
         return;
     std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> tags;
@@ -1015,6 +1103,7 @@ void Table::regenerateIndexes()
     MdxFile::writeFresh(ip, tableStem(m_file->path()), m_file->header().languageDriver, tags);
     m_index = MdxFile::open(ip, true);
     m_tags = compileTags(*m_file, *m_index);
+    m_indexProblem.clear();
     const uint32_t keep = m_recno;
     invalidate();
     if (!keep || !goToRecord(keep))

@@ -3,6 +3,7 @@
 #include "db/Column.h"
 #include "db/Values.h"
 #include "db/dbf/DbfFile.h"
+#include "db/dbf/StoredText.h"
 #include "db/mdx/MdxFile.h"
 
 #include <cstdint>
@@ -20,8 +21,11 @@ class IndexExpression;
 // number and date forms. Used for the current record and inside the filter predicate.
 class Record {
 public:
-    Record(const char *bytes, const ColumnList &columns, const TextFormat &format)
-        : m_bytes(bytes), m_columns(&columns), m_format(&format) {}
+    // text converts stored text to the program's code page and reads memo columns; without
+    // it text is taken as stored and memo columns read empty.
+    Record(const char *bytes, const ColumnList &columns, const TextFormat &format,
+           const StoredText *text = nullptr)
+        : m_bytes(bytes), m_columns(&columns), m_format(&format), m_text(text) {}
 
     bool isDeleted() const { return m_bytes[0] == '*'; }
     std::string text(int column) const;
@@ -42,6 +46,7 @@ private:
     const char *m_bytes;
     const ColumnList *m_columns;
     const TextFormat *m_format;
+    const StoredText *m_text;
 };
 
 enum class LocateMatch { Exact, Prefix, Anywhere };
@@ -143,6 +148,14 @@ public:
     void setText(int column, std::string_view value);
     void deleteRecord();
 
+    // What is wrong with the open table's files, one message each: a header that disagrees
+    // with its file (the table reads as far as it can and refuses every change), an index
+    // that fails its check, text that cannot be read as the program's code page. Empty when
+    // all is well.
+    std::vector<std::string> problems() const;
+    // How stored text is read: code page and memo file.
+    const StoredText &storedText() const;
+
     // Re-read what other programs may have changed; filters and formats apply again.
     void refresh();
 
@@ -164,6 +177,7 @@ private:
     struct TagState;
     void requireOpen(const char *operation) const;
     void requireBrowse(const char *operation) const;
+    void refuseIfIndexDamaged() const;
     void loadIndex();
     void invalidate();
     const std::vector<uint32_t> &order();
@@ -188,6 +202,8 @@ private:
     std::unique_ptr<DbfFile> m_file;
     std::unique_ptr<MdxFile> m_index;
     std::vector<std::unique_ptr<TagState>> m_tags;
+    std::string m_indexProblem; // why the index cannot be used, when it cannot
+    std::unique_ptr<StoredText> m_text;
 
     bool m_orderValid = false;
     std::vector<uint32_t> m_order;

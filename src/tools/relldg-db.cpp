@@ -29,6 +29,15 @@ public:
     }
 };
 
+// What is wrong with an open table, on standard error; the status to end with.
+int reportProblems(const db::Table &table)
+{
+    const std::vector<std::string> problems = table.problems();
+    for (const std::string &problem : problems)
+        std::fprintf(stderr, "relldg-db: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
 std::string csvField(const std::string &value)
 {
     std::string out = "\"";
@@ -66,7 +75,7 @@ int info(const std::string &path)
         for (const auto &t : tags)
             std::printf("  tag %-10s %c %3d %s\n", t.name.c_str(), t.keyType, t.keyLength, t.expression.c_str());
     }
-    return 0;
+    return reportProblems(table);
 }
 
 int dump(const std::string &path, const std::string &tag)
@@ -87,7 +96,7 @@ int dump(const std::string &path, const std::string &tag)
             line += "," + csvField(rec.text(static_cast<int>(i)));
         std::puts(line.c_str());
     }
-    return 0;
+    return reportProblems(table);
 }
 
 int create(const std::string &path)

@@ -4,10 +4,12 @@
 #include "db/DatabaseError.h"
 #include "db/Table.h"
 #include "db/VideoDatabase.h"
+#include "db/mdx/MdxFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -131,16 +133,149 @@ TEST_F(BadTableTest, DamagedTablesAreRefusedAndLeftAsTheyWere)
         Bytes bytes = good;
         d.apply(bytes);
         writeFile(path, bytes);
+        // A header whose count is off still reads as far as the file goes; the first change
+        // is where it must stop.
         const std::string message = failureOf([&] {
             Table t;
             t.setPath(path);
             t.open(OpenMode::Shared);
             for (t.first(); !t.eof(); t.next())
                 t.text("NAME");
+            t.append();
+            t.setText("NAME", "third");
+            t.post();
         });
         EXPECT_NE(message.find(path), std::string::npos) << message;
         EXPECT_TRUE(readFile(path) == bytes) << "the file was changed";
     }
+}
+
+// Headers that disagree with their file but can still be read: every kind of change is
+// refused, naming the file and what is wrong, and leaves both files byte for byte as they
+// were; reading shows the records the header and the file agree on.
+TEST_F(BadTableTest, WritesToTablesWhoseHeaderDisagreesAreRefused)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Bytes &)> apply;
+        const char *words; // part of what is said to be wrong
+        uint32_t readable; // records reading shows
+    };
+    const Case cases[] = {
+        {"count one too many", [](Bytes &b) { put32(b, 4, 3); }, "counts 3 records but the file holds 2", 2},
+        {"count far beyond the file", [](Bytes &b) { put32(b, 4, 70000); }, "counts 70000 records", 2},
+        {"count 0 with records after it", [](Bytes &b) { put32(b, 4, 0); }, "counts 0 records but the file holds 2",
+         0},
+        {"count one too few", [](Bytes &b) { put32(b, 4, 1); }, "counts 1 record but the file holds 2", 1},
+        {"last record cut short", [](Bytes &b) { b.resize(b.size() - 10); }, "the file holds 1", 1},
+        {"stray bytes after the records", [](Bytes &b) { b += "junk"; }, "stray bytes", 2},
+        {"one stray byte instead of the end marker", [](Bytes &b) { b.back() = 'x'; }, "1 stray byte after record 2", 2},
+        {"header length one byte long",
+         [](Bytes &b) { put16(b, 8, 130); }, "deletion flag", 2},
+        {"header length a record long", [](Bytes &b) { put16(b, 8, 129 + 24); }, "header length 153", 1},
+        {"header length one byte short", [](Bytes &b) { put16(b, 8, 128); }, "header length 128", 2},
+        {"unknown column type", [](Bytes &b) { b.at(32 + 11) = 'Z'; }, "unknown type Z", 2},
+        {"date column five wide",
+         [](Bytes &b) {
+             b.at(32 + 64 + 16) = 5;
+             b.at(32 + 32 + 16) = 8; // the record length stays the sum
+         },
+         "impossible size", 2},
+        {"decimals as wide as the number", [](Bytes &b) { b.at(32 + 32 + 17) = 5; }, "impossible size", 2},
+        {"two columns of one name", [](Bytes &b) { std::copy_n("NAME\0\0", 6, b.begin() + 64); }, "two columns", 2},
+        {"garbled column name", [](Bytes &b) { b.at(33) = '\x01'; }, "garbled name", 2},
+    };
+    struct Operation {
+        const char *what;
+        OpenMode mode;
+        std::function<void(Table &)> run;
+    };
+    const Operation operations[] = {
+        {"append", OpenMode::Shared,
+         [](Table &t) {
+             t.append();
+             t.setText("NAME", "third");
+             t.post();
+         }},
+        {"edit", OpenMode::Shared,
+         [](Table &t) {
+             t.goToRecord(1);
+             t.edit();
+             t.setText("NAME", "changed");
+             t.post();
+         }},
+        {"delete", OpenMode::Shared,
+         [](Table &t) {
+             if (!t.goToRecord(1))
+                 throw DatabaseError("no record 1 in " + t.path()); // nothing to delete: refused all the same
+             t.deleteRecord();
+         }},
+        {"pack", OpenMode::Exclusive, [](Table &t) { t.pack(); }},
+        {"regenerate indexes", OpenMode::Exclusive, [](Table &t) { t.regenerateIndexes(); }},
+        {"add a tag", OpenMode::Exclusive, [](Table &t) { t.addIndexTag("BYNAME", "UPPER(NAME)"); }},
+        {"replace the sort index (closed)", OpenMode::ReadOnly,
+         [](Table &t) {
+             t.close();
+             replaceSortIndex(t, "UPPER(NAME)");
+         }},
+    };
+    const Bytes good = goodTable();
+    // The indexed variant: the same table with a tag, so pack and regenerate have work to do.
+    {
+        Table t;
+        t.setPath(path);
+        t.addIndexTag("BYQTY", "STR(QTY,5)");
+    }
+    const Bytes indexed = readFile(path);
+    const std::string mdxPath = dir.file("BAD.MDX");
+    const Bytes index = readFile(mdxPath);
+    for (const Case &c : cases) {
+        for (const Operation &op : operations) {
+            SCOPED_TRACE(std::string(c.what) + ", " + op.what);
+            Bytes bytes = op.mode == OpenMode::Exclusive ? indexed : good;
+            c.apply(bytes);
+            writeFile(path, bytes);
+            writeFile(mdxPath, index);
+            {
+                Table t;
+                t.setPath(path);
+                t.open(op.mode);
+                EXPECT_EQ(t.physicalRecordCount(), c.readable);
+                ASSERT_EQ(t.problems().size(), 1u);
+                EXPECT_NE(t.problems()[0].find(c.words), std::string::npos) << t.problems()[0];
+                const std::string message = failureOf([&] { op.run(t); });
+                EXPECT_NE(message.find(path), std::string::npos) << message;
+            }
+            EXPECT_TRUE(readFile(path) == bytes) << "the table was changed";
+            EXPECT_TRUE(readFile(mdxPath) == index) << "the index was changed";
+            EXPECT_FALSE(std::filesystem::exists(path + ".pack~"));
+        }
+    }
+}
+
+// Reading a damaged table shows what it holds: the counted records, text as stored.
+TEST_F(BadTableTest, DamagedTablesReadAsFarAsTheyCan)
+{
+    Bytes bytes = goodTable();
+    put32(bytes, 4, 5);
+    writeFile(path, bytes);
+    Table t;
+    t.setPath(path);
+    t.open(OpenMode::ReadOnly);
+    std::vector<std::string> names;
+    for (t.first(); !t.eof(); t.next())
+        names.push_back(t.text("NAME") + "|" + t.text("QTY"));
+    EXPECT_EQ(names, (std::vector<std::string>{"first|42", "second|42"}));
+    ASSERT_EQ(t.problems().size(), 1u);
+    EXPECT_NE(t.problems()[0].find(path), std::string::npos);
+    EXPECT_NE(t.problems()[0].find("counts 5 records but the file holds 2"), std::string::npos) << t.problems()[0];
+
+    // A sound table has nothing to say.
+    writeFile(path, goodTable());
+    Table sound;
+    sound.setPath(path);
+    sound.open(OpenMode::ReadOnly);
+    EXPECT_TRUE(sound.problems().empty());
 }
 
 TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
@@ -218,3 +353,134 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
 }
 
 } // namespace
+
+namespace {
+
+void swapEntries(Bytes &b, size_t first, size_t second, size_t length)
+{
+    for (size_t i = 0; i < length; ++i)
+        std::swap(b.at(first + i), b.at(second + i));
+}
+
+} // namespace
+
+// Indexes every read of which succeeds, but whose tree is not what the table needs: keys out
+// of order, records missing, listed twice or not in the table, nodes fuller than their tag
+// allows, blocks shared. None is used for an order or written into; regeneration mends them.
+TEST_F(BadTableTest, IndexesThatFailTheirCheckAreNotUsed)
+{
+    const std::string dbPath = dir.file("VIDEO.DBF");
+    const std::string mdxPath = dir.file("VIDEO.MDX");
+    constexpr uint32_t Records = 120;
+    {
+        Table t;
+        t.setPath(dbPath);
+        t.create(videoColumns());
+        replaceSortIndex(t, "Upper(Left(Title,20))+STR(Year,8,0)");
+        t.open(OpenMode::Exclusive);
+        for (uint32_t i = 0; i < Records; ++i) {
+            t.append();
+            t.setText("Title", "Video " + std::to_string(i * 7919 % 1000)); // all different
+            t.post();
+        }
+    }
+    const Bytes table = readFile(dbPath);
+    const Bytes good = readFile(mdxPath);
+    std::vector<uint32_t> rightOrder;
+    {
+        Table t;
+        t.setPath(dbPath);
+        t.selectIndex(SortIndexTag);
+        t.open(OpenMode::ReadOnly);
+        rightOrder = t.orderedRecords();
+        EXPECT_TRUE(t.problems().empty());
+    }
+    ASSERT_EQ(rightOrder.size(), Records);
+    EXPECT_EQ(MdxFile::open(mdxPath, false)->structureProblem(Records), "");
+
+    // The root is interior; its entries lead to leaves: [child page, key (28), pad] of 32 bytes.
+    const size_t tagHeader = 512 * size_t(get32(good, 544));
+    const uint32_t rootPage = get32(good, tagHeader);
+    const size_t root = 512 * size_t(rootPage);
+    const size_t entry = 32;
+    ASSERT_GE(get32(good, root), 2u);
+    ASSERT_NE(get32(good, root + 8 + get32(good, root) * entry), 0u) << "the root is a leaf";
+    const uint32_t firstLeafPage = get32(good, root + 8);
+    const size_t leaf = 512 * size_t(firstLeafPage);
+    const uint32_t leafKeys = get32(good, leaf);
+    ASSERT_GE(leafKeys, 3u);
+    const size_t lastOfLeaf = leaf + 8 + (leafKeys - 1) * entry;
+
+    struct Case {
+        const char *what;
+        std::function<void(Bytes &)> apply;
+        const char *words;
+    };
+    const Case cases[] = {
+        {"two entries of a leaf swapped", [&](Bytes &b) { swapEntries(b, leaf + 8, leaf + 8 + entry, entry); },
+         "out of order"},
+        {"a leaf key above its parent's", [&](Bytes &b) { std::fill_n(b.begin() + long(lastOfLeaf + 4), 28, 'z'); },
+         "out of order"},
+        {"an interior key below its child's keys",
+         [&](Bytes &b) { std::fill_n(b.begin() + long(root + 8 + 4), 28, ' '); }, "out of order"},
+        {"a record the table does not have", [&](Bytes &b) { put32(b, leaf + 8, Records + 5); }, "record 125"},
+        {"a record listed twice", [&](Bytes &b) { put32(b, leaf + 8, get32(b, leaf + 8 + entry)); }, "twice"},
+        {"a record left out",
+         [&](Bytes &b) {
+             put32(b, leaf, leafKeys - 1);
+             put32(b, lastOfLeaf, 0); // its record number is now where a leaf keeps 0
+         },
+         "119 of the table's 120"},
+        {"nodes fuller than the tag allows", [&](Bytes &b) { put16(b, tagHeader + 14, 10); }, "more than fit"},
+        {"two nodes overlapping", [&](Bytes &b) { put32(b, root + 8 + entry, firstLeafPage + 1); }, "reached twice"},
+        {"a child that is the tag header",
+         [&](Bytes &b) { put32(b, root + 8 + entry, uint32_t(tagHeader / 512)); }, "reached twice"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = good;
+        c.apply(bytes);
+        writeFile(mdxPath, bytes);
+        writeFile(dbPath, table);
+        const std::string problem = MdxFile::open(mdxPath, false)->structureProblem(Records);
+        EXPECT_NE(problem.find(c.words), std::string::npos) << problem;
+
+        // Reading in the tag's order is refused, saying what is wrong.
+        const std::string message = failureOf([&] {
+            Table t;
+            t.setPath(dbPath);
+            t.selectIndex(SortIndexTag);
+            t.open(OpenMode::ReadOnly);
+        });
+        EXPECT_NE(message.find(mdxPath), std::string::npos) << message;
+        EXPECT_NE(message.find(c.words), std::string::npos) << message;
+
+        // Physical order still reads; no change goes in, and selecting the tag is refused.
+        Table t;
+        t.setPath(dbPath);
+        t.open(OpenMode::Shared);
+        EXPECT_EQ(t.recordCount(), long(Records));
+        ASSERT_EQ(t.problems().size(), 1u);
+        EXPECT_NE(t.problems()[0].find(c.words), std::string::npos) << t.problems()[0];
+        EXPECT_NE(failureOf([&] { t.selectIndex(SortIndexTag); }).find(mdxPath), std::string::npos);
+        EXPECT_NE(failureOf([&] {
+                      t.append();
+                      t.setText("Title", "New");
+                      t.post();
+                  }).find(mdxPath),
+                  std::string::npos);
+        t.cancel();
+        t.close();
+        EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
+        EXPECT_TRUE(readFile(dbPath) == table) << "the table was changed";
+
+        // Regeneration builds the index afresh from the table.
+        t.open(OpenMode::Exclusive);
+        t.regenerateIndexes();
+        EXPECT_TRUE(t.problems().empty());
+        t.selectIndex(SortIndexTag);
+        EXPECT_EQ(t.orderedRecords(), rightOrder);
+        t.close();
+        EXPECT_EQ(MdxFile::open(mdxPath, false)->structureProblem(Records), "");
+    }
+}

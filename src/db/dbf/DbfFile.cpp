@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
@@ -67,8 +68,97 @@ void writeAll(int fd, const void *data, size_t size, off_t offset, const std::st
 
 } // namespace
 
+namespace {
+
+bool isKnownType(char type)
+{
+    return std::strchr("CNFDLM", type) != nullptr && type != '\0';
+}
+
+// What the descriptors and the header length say against each other; they are readable.
+std::string layoutDamage(const unsigned char *p, size_t size, const DbfHeader &header, const ColumnList &columns,
+                         bool terminated, size_t descriptorsEnd)
+{
+    const size_t expected = descriptorsEnd + 1;
+    if (terminated && header.headerLength != expected && header.headerLength != expected + 1)
+        return "header length " + std::to_string(header.headerLength) + " does not match its " +
+               std::to_string(columns.size()) + " column descriptors (" + std::to_string(expected) + ")";
+    // Without a terminator the descriptors fill the header; a terminator just past it means
+    // the header length stops one byte short.
+    if (!terminated && header.headerLength < size && p[header.headerLength] == 0x0D)
+        return "header length " + std::to_string(header.headerLength) + " stops before the end of the descriptors";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column &c = columns[i];
+        const std::string which = "column " + std::to_string(i + 1);
+        for (char ch : c.name)
+            if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
+                return which + " has a garbled name";
+        if (!isKnownType(c.type))
+            return which + " (" + c.name + ") has the unknown type " +
+                   (c.type > 0x20 && c.type < 0x7F ? std::string(1, c.type) : "byte " + std::to_string(uint8_t(c.type)));
+        if ((c.type == 'D' && c.width != 8) || (c.type == 'L' && c.width != 1) ||
+            ((c.type == 'N' || c.type == 'F') && (c.width > 20 || (c.decimals > 0 && c.decimals >= c.width))) ||
+            (c.type == 'M' && c.width != 10))
+            return which + " (" + c.name + ") has an impossible size for type " + std::string(1, c.type) + " (" +
+                   std::to_string(c.width) + "," + std::to_string(c.decimals) + ")";
+        for (size_t j = 0; j < i; ++j)
+            if (strcasecmp(columns[j].name.c_str(), c.name.c_str()) == 0)
+                return "two columns are named " + c.name;
+    }
+    return {};
+}
+
+std::string counted(uint64_t n, const char *what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// What the record area says against the header's record count; readable is set to the
+// records the file really holds, up to that count. byteAt reads one byte of the file.
+template <typename ByteAt>
+std::string recordAreaDamage(const DbfHeader &header, uint32_t count, uint64_t size, ByteAt byteAt,
+                             uint32_t &readable)
+{
+    const uint64_t length = header.recordLength;
+    const uint64_t area = size > header.headerLength ? size - header.headerLength : 0;
+    const uint64_t held = area / length;
+    const uint64_t needed = uint64_t(count) * length;
+    readable = count;
+    if (needed > area) {
+        readable = static_cast<uint32_t>(held);
+        return "the header counts " + counted(count, "record") + " but the file holds " +
+               (held == 0 ? std::string("none") : std::to_string(held));
+    }
+    const uint64_t rest = area - needed;
+    if (held > count)
+        return "the header counts " + counted(count, "record") + " but the file holds " + std::to_string(held);
+    if (rest > 1 || (rest == 1 && byteAt(size - 1) != 0x1A))
+        return "the file has " + counted(rest, "stray byte") + " after record " + std::to_string(count);
+    // A header length a few bytes off shifts every record: the flags show it.
+    for (uint32_t r : {uint32_t(1), count}) {
+        if (r == 0 || r > count)
+            continue;
+        const int flag = byteAt(header.headerLength + uint64_t(r - 1) * length);
+        if (flag != ' ' && flag != '*')
+            return "record " + std::to_string(r) +
+                   " does not start with a deletion flag (the header length or record length is wrong)";
+    }
+    return {};
+}
+
+} // namespace
+
 void DbfFile::readLayout(const std::string &path, const char *data, size_t size, DbfHeader &header,
-                         ColumnList &columns)
+                         ColumnList &columns, std::string *damage)
+{
+    std::string layout, records;
+    readLayoutParts(path, data, size, header, columns, damage ? &layout : nullptr, &records);
+    if (damage)
+        *damage = layout.empty() || records.empty() ? layout + records : layout + "; " + records;
+}
+
+void DbfFile::readLayoutParts(const std::string &path, const char *data, size_t size, DbfHeader &header,
+                              ColumnList &columns, std::string *layout, std::string *records)
 {
     auto bad = [&](const std::string &problem) {
         throw DatabaseError("Table " + inQuotes(path) + " is damaged or not a dBase table: " + problem);
@@ -139,11 +229,16 @@ void DbfFile::readLayout(const std::string &path, const char *data, size_t size,
     if (offset + 1 > header.recordLength)
         bad("record length " + std::to_string(header.recordLength) + " is shorter than its columns (" +
             std::to_string(offset + 1) + ")");
-    const uint64_t needed =
-        uint64_t(header.headerLength) + uint64_t(header.recordCount) * uint64_t(header.recordLength);
-    if (needed > size)
-        bad("the header counts " + std::to_string(header.recordCount) + " records but the file holds " +
-            std::to_string((size - header.headerLength) / header.recordLength));
+    uint32_t readable = 0;
+    *records = recordAreaDamage(
+        header, header.recordCount, size, [p](uint64_t at) { return int(p[at]); }, readable);
+    if (!layout) {
+        if (readable < header.recordCount)
+            bad(*records);
+        return;
+    }
+    *layout = layoutDamage(p, size, header, columns, terminated, pos);
+    header.recordCount = readable;
 }
 
 std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
@@ -170,7 +265,9 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
 
     ReadLock guard(*file);
     file->mapFile();
-    DbfFile::readLayout(path, file->m_map, file->m_mappedFileSize, file->m_header, file->m_columns);
+    readLayoutParts(path, file->m_map, file->m_mappedFileSize, file->m_header, file->m_columns,
+                    &file->m_layoutDamage, &file->m_recordDamage);
+    file->m_countedRecords = get32(reinterpret_cast<const unsigned char *>(file->m_map) + 4);
     return file;
 }
 
@@ -247,16 +344,42 @@ void DbfFile::readHeader()
     ssize_t n = pread(m_fd, buffer, sizeof buffer, 0);
     if (n != 32)
         fail("cannot read its header");
-    const uint32_t count = get32(buffer + 4);
     struct stat st {};
-    fstat(m_fd, &st);
-    const uint64_t needed = uint64_t(m_header.headerLength) + uint64_t(count) * m_header.recordLength;
-    if (needed > static_cast<uint64_t>(st.st_size))
-        fail("the header counts " + std::to_string(count) + " records but the file is shorter");
-    m_header.recordCount = count;
+    if (fstat(m_fd, &st) != 0)
+        fail(std::string("cannot read its size: ") + std::strerror(errno));
+    m_countedRecords = get32(buffer + 4);
     m_header.productionIndex = buffer[28];
+    checkRecordArea(static_cast<uint64_t>(st.st_size));
+    const uint64_t needed =
+        uint64_t(m_header.headerLength) + uint64_t(m_header.recordCount) * m_header.recordLength;
     if (needed > m_mappedFileSize)
         mapFile();
+}
+
+void DbfFile::checkRecordArea(uint64_t fileSize)
+{
+    auto byteAt = [this](uint64_t at) {
+        unsigned char byte = 0;
+        return pread(m_fd, &byte, 1, static_cast<off_t>(at)) == 1 ? int(byte) : -1;
+    };
+    uint32_t readable = 0;
+    m_recordDamage = recordAreaDamage(m_header, m_countedRecords, fileSize, byteAt, readable);
+    m_header.recordCount = readable;
+}
+
+std::string DbfFile::damage() const
+{
+    if (m_layoutDamage.empty() || m_recordDamage.empty())
+        return m_layoutDamage + m_recordDamage;
+    return m_layoutDamage + "; " + m_recordDamage;
+}
+
+void DbfFile::refuseIfDamaged(const std::string &operation) const
+{
+    const std::string problem = damage();
+    if (!problem.empty())
+        throw DatabaseError("Cannot " + operation + " table " + inQuotes(m_path) + ": " + problem +
+                            ". The file was left as it is.");
 }
 
 void DbfFile::refresh()
@@ -281,11 +404,16 @@ DbfFile::WriteLock::WriteLock(DbfFile &file) : m_file(file)
     if (file.m_mode == OpenMode::ReadOnly)
         file.fail("it is open for reading only.");
     if (file.m_writeDepth++ == 0) {
+        bool locked = false;
         try {
             file.lockByte(WriteLockOffset, F_WRLCK, true, "is locked");
+            locked = true;
             file.readHeader();
+            file.refuseIfDamaged("change");
         } catch (...) {
             --file.m_writeDepth;
+            if (locked)
+                file.unlockByte(WriteLockOffset);
             throw;
         }
     }
@@ -299,14 +427,15 @@ DbfFile::WriteLock::~WriteLock()
 
 DbfFile::ReadLock::ReadLock(DbfFile &file) : m_file(file)
 {
-    // Inside a write lock we already exclude every other writer.
-    if (file.m_writeDepth == 0)
+    // Inside a write lock, or another read lock, we already exclude every other writer.
+    if (file.m_writeDepth == 0 && file.m_readDepth == 0)
         file.lockByte(WriteLockOffset, F_RDLCK, true, "is locked");
+    ++file.m_readDepth;
 }
 
 DbfFile::ReadLock::~ReadLock()
 {
-    if (m_file.m_writeDepth == 0)
+    if (--m_file.m_readDepth == 0 && m_file.m_writeDepth == 0)
         m_file.unlockByte(WriteLockOffset);
 }
 

@@ -178,6 +178,47 @@ void MdxFile::deleteTag(const std::string &name)
     d.load();
 }
 
+std::string MdxFile::structureProblem(std::optional<uint32_t> tableRecords) const
+{
+    const Impl &d = *m_impl;
+    try {
+        FileView f = d.view();
+        for (const TagSlot &slot : d.tags) {
+            TagState t = readTagState(f, slot);
+            const bool everyRecord = t.raw[kTagForFilter] == 0 && t.raw[kTagUnique] == 0 &&
+                                     !(t.flags & (kFlagUnique | kFlagDistinct));
+            std::vector<bool> seen(tableRecords && everyRecord ? size_t(*tableRecords) + 1 : 0, false);
+            uint64_t count = 0;
+            std::string problem;
+            walkTree(f, t, [&](const uint8_t *, uint32_t record) {
+                ++count;
+                if (seen.empty() || !problem.empty())
+                    return;
+                if (record > *tableRecords)
+                    problem = "it lists record " + std::to_string(record) + " of a table of " +
+                              std::to_string(*tableRecords);
+                else if (seen[record])
+                    problem = "it lists record " + std::to_string(record) + " twice";
+                else
+                    seen[record] = true;
+            });
+            if (problem.empty() && !seen.empty() && count < *tableRecords)
+                problem = "it lists " + std::to_string(count) + " of the table's " + std::to_string(*tableRecords) +
+                          " records";
+            if (!problem.empty())
+                return "tag " + t.name + ": " + problem;
+        }
+    } catch (const DatabaseError &error) {
+        // The reader's messages start with the file's name; the caller names it its own way.
+        std::string message = error.what();
+        const std::string prefix = d.path + ": ";
+        if (message.compare(0, prefix.size(), prefix) == 0)
+            message.erase(0, prefix.size());
+        return message;
+    }
+    return {};
+}
+
 std::vector<IndexEntry> MdxFile::entries(const std::string &tagName) const
 {
     const Impl &d = *m_impl;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,12 @@ public:
     void addTag(const TagInfo &tag, std::vector<IndexEntry> entries);
     // Throws DatabaseError when there is no such tag.
     void deleteTag(const std::string &name);
+
+    // What makes the index unfit to use, or "" when it is sound: for every tag, pages inside
+    // the file and reached once, key counts within a node's capacity, keys in order (for
+    // ascending character tags) and, given the table's record count, every record listed
+    // exactly once (tags that hold every record: no FOR filter, not unique).
+    std::string structureProblem(std::optional<uint32_t> tableRecords = std::nullopt) const;
 
     // Every entry of a tag in key order (equal keys in record order).
     std::vector<IndexEntry> entries(const std::string &tagName) const;

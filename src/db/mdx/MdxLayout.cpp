@@ -122,6 +122,7 @@ TagState parseTagState(const FileView &file, uint32_t headerPage, const std::str
     t.keyType = static_cast<char>(r[kTagKeyType]);
     t.keyLength = getU16(r + kTagKeyLength);
     t.entryLength = getU16(r + kTagEntryLength);
+    t.maxKeys = getU16(r + kTagMaxKeys);
     t.firstLeaf = getU32(r + kTagFirstLeaf);
     t.lastLeaf = getU32(r + kTagLastLeaf);
     if (t.keyLength == 0 || t.keyLength > kMaxKeyLength)

@@ -51,6 +51,7 @@ constexpr size_t kTagMaxKeys = 14;
 constexpr size_t kTagEntryLength = 18;
 constexpr size_t kTagUnique = 23;
 constexpr size_t kTagExpression = 24;
+constexpr size_t kTagForFilter = 245;
 constexpr size_t kTagHasKeys = 246;
 constexpr size_t kTagFirstLeaf = 248;
 constexpr size_t kTagLastLeaf = 252;
@@ -132,6 +133,7 @@ struct TagState {
     char keyType = 'C';
     int keyLength = 0;
     int entryLength = 0;
+    int maxKeys = 0; // as the tag header says; 0 when it does not
     std::vector<uint8_t> raw; // the whole header page, so foreign bytes survive a rewrite
 };
 
