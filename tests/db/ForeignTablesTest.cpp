@@ -625,9 +625,8 @@ my ($file, $version) = @ARGV;
 my $t = XBase->create(name => $file, version => $version, codepage => 3,
     field_names => ['NAME', 'NOTES', 'PRICE'], field_types => ['C', 'M', 'N'],
     field_lengths => [10, 10, 8], field_decimals => [0, 0, 2]) or die XBase->errstr;
-$t->set_record(0, 'Alpha', "First memo
-second line", 12.5) or die $t->errstr;
-$t->set_record(1, 'Beta', ('x' x 700) . " end", 3) or die $t->errstr;
+$t->set_record(0, 'Alpha', "First memo\nsecond line", 12.5) or die $t->errstr;
+$t->set_record(1, 'Beta', ('x' x 700) . " end", 3) or die $t->errstr;
 $t->set_record(2, 'Gamma', '', undef) or die $t->errstr;
 $t->close;
 )");
