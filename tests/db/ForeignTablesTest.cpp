@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -648,6 +649,38 @@ $t->close;
         EXPECT_EQ(t.record(1).text("PRICE"), "12.5");
         EXPECT_EQ(t.record(2).text("NAME"), "Beta");
     }
+}
+
+// A table and production index TDbf wrote (tests/tdbf/fixtures, made by tdbfmake.pas): both
+// tags pass the index check and give the order their keys say.
+TEST_F(ForeignTablesTest, TdbfTableAndIndexRead)
+{
+    const std::string fixture = std::string(RELLDG_TEST_SOURCES) + "/tdbf/fixtures/films.dbf";
+    EXPECT_EQ(MdxFile::open(std::string(RELLDG_TEST_SOURCES) + "/tdbf/fixtures/films.mdx", false)->structureProblem(5),
+              "");
+    Table t;
+    t.setPath(fixture);
+    t.selectIndex("BYTITLE");
+    t.open(OpenMode::ReadOnly);
+    EXPECT_TRUE(t.problems().empty());
+    std::vector<std::string> titles, years;
+    for (t.first(); !t.eof(); t.next())
+        titles.push_back(t.text("TITLE"));
+    t.selectIndex("BYYEAR");
+    for (t.first(); !t.eof(); t.next())
+        years.push_back(t.text("YEAR"));
+    std::vector<std::string> physicalTitles, physicalYears;
+    t.selectIndex("");
+    for (t.first(); !t.eof(); t.next()) {
+        physicalTitles.push_back(t.text("TITLE"));
+        physicalYears.push_back(t.text("YEAR"));
+    }
+    ASSERT_EQ(physicalTitles.size(), 5u);
+    std::sort(physicalTitles.begin(), physicalTitles.end());
+    std::sort(physicalYears.begin(), physicalYears.end()); // four digits each: text order is number order
+    EXPECT_EQ(titles, physicalTitles);
+    EXPECT_EQ(years, physicalYears);
+    EXPECT_EQ(t.record(1).text("PRICE"), "1.25");
 }
 
 } // namespace

@@ -385,4 +385,30 @@ for r in t:
         GTEST_SKIP() << "neither python3-dbfread nor libdbd-xbase-perl is installed";
 }
 
+// python3-dbf writing in a DOS code page, with a dBase III memo file beside the table.
+TEST_F(IndependentReadersTest, WeReadPythonDbfDosTablesAndMemos)
+{
+    if (!pythonHas("dbf"))
+        GTEST_SKIP() << "python3-dbf is not installed";
+    const std::string path = dir.file("dos.dbf");
+    const char *script = R"(import sys, dbf
+t = dbf.Table(sys.argv[1], 'name C(12); notes M', dbf_type='db3', codepage='cp437')
+t.open(dbf.READ_WRITE)
+t.append(('caf\u00e9 \u00df', 'r\u00e9sum\u00e9\r\nsecond line'))
+t.append(('\u2554\u2550 box', ''))
+t.close()
+)";
+    std::string out;
+    ASSERT_EQ(runPython(dir, script, path, &out), 0) << out;
+    Table t;
+    t.setPath(path);
+    t.open(OpenMode::ReadOnly);
+    EXPECT_EQ(t.storedText().codePage().number(), 437);
+    EXPECT_TRUE(t.problems().empty());
+    EXPECT_EQ(t.record(1).text("name"), "caf\xE9 \xDF");
+    EXPECT_EQ(t.record(1).text("notes"), "r\xE9sum\xE9\r\nsecond line");
+    EXPECT_EQ(t.record(2).text("name"), "?? box"); // box drawing has no place in Windows-1252
+    EXPECT_EQ(t.record(2).text("notes"), "");
+}
+
 } // namespace
