@@ -682,6 +682,12 @@ const StoredText &Table::storedText() const
     return *m_text;
 }
 
+std::string Table::damage() const
+{
+    requireOpen("damage");
+    return m_file->damage();
+}
+
 std::vector<std::string> Table::problems() const
 {
     requireOpen("problems");

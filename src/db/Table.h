@@ -153,6 +153,9 @@ public:
     // that fails its check, text that cannot be read as the program's code page. Empty when
     // all is well.
     std::vector<std::string> problems() const;
+    // What in the table's header disagrees with its file; "" when nothing does. Every
+    // change to such a table is refused.
+    std::string damage() const;
     // How stored text is read: code page and memo file.
     const StoredText &storedText() const;
 

@@ -166,10 +166,15 @@ TEST_F(BadTableTest, WritesToTablesWhoseHeaderDisagreesAreRefused)
         {"count far beyond the file", [](Bytes &b) { put32(b, 4, 70000); }, "counts 70000 records", 2},
         {"count 0 with records after it", [](Bytes &b) { put32(b, 4, 0); }, "counts 0 records but the file holds 2",
          0},
-        {"count one too few", [](Bytes &b) { put32(b, 4, 1); }, "counts 1 record but the file holds 2", 1},
+        {"count two too few",
+         [](Bytes &b) {
+             b.insert(b.size() - 1, b.substr(129, 24)); // a third record
+             put32(b, 4, 1);
+         },
+         "counts 1 record but the file holds 3", 1},
         {"last record cut short", [](Bytes &b) { b.resize(b.size() - 10); }, "the file holds 1", 1},
-        {"stray bytes after the records", [](Bytes &b) { b += "junk"; }, "stray bytes", 2},
-        {"one stray byte instead of the end marker", [](Bytes &b) { b.back() = 'x'; }, "1 stray byte after record 2", 2},
+        {"stray bytes past what an unfinished append leaves", [](Bytes &b) { b += std::string(25, 'x'); },
+         "counts 2 records but the file holds 3", 2},
         {"header length one byte long",
          [](Bytes &b) { put16(b, 8, 130); }, "deletion flag", 2},
         {"header length a record long", [](Bytes &b) { put16(b, 8, 129 + 24); }, "header length 153", 1},
@@ -250,6 +255,38 @@ TEST_F(BadTableTest, WritesToTablesWhoseHeaderDisagreesAreRefused)
             EXPECT_TRUE(readFile(mdxPath) == index) << "the index was changed";
             EXPECT_FALSE(std::filesystem::exists(path + ".pack~"));
         }
+    }
+}
+
+// A kill or a full disk between writing an appended record and counting it in the header
+// leaves up to one record past the count: not a damaged table. The record was never posted;
+// reading leaves it out and the next append takes its place.
+TEST_F(BadTableTest, AnUnfinishedAppendIsNotDamage)
+{
+    const Bytes good = goodTable();
+    const Bytes third = " unposted  42   20240101";
+    ASSERT_EQ(third.size(), 24u);
+    const Bytes cases[] = {
+        good.substr(0, good.size() - 1) + third + "\x1A", // record and end mark written
+        good.substr(0, good.size() - 1) + third,          // the end mark not yet
+        good.substr(0, good.size() - 1) + third.substr(0, 9), // cut inside the record
+    };
+    for (const Bytes &bytes : cases) {
+        SCOPED_TRACE(bytes.size());
+        writeFile(path, bytes);
+        Table t;
+        t.setPath(path);
+        t.open(OpenMode::Shared);
+        EXPECT_TRUE(t.problems().empty());
+        EXPECT_EQ(t.recordCount(), 2);
+        t.append();
+        t.setText("NAME", "third");
+        t.post();
+        t.close();
+        const Bytes after = readFile(path);
+        EXPECT_EQ(after.size(), good.size() + 24);
+        EXPECT_EQ(after.substr(129 + 48, 6), " third");
+        EXPECT_EQ(after.back(), '\x1A');
     }
 }
 

@@ -129,11 +129,12 @@ std::string recordAreaDamage(const DbfHeader &header, uint32_t count, uint64_t s
         return "the header counts " + counted(count, "record") + " but the file holds " +
                (held == 0 ? std::string("none") : std::to_string(held));
     }
+    // Up to one record and an end mark past the count is what an append cut short (a kill, a
+    // full disk) leaves before the header counts it: never posted, and the next append writes
+    // over it. More than that is records the header has lost.
     const uint64_t rest = area - needed;
-    if (held > count)
+    if (rest > length + 1)
         return "the header counts " + counted(count, "record") + " but the file holds " + std::to_string(held);
-    if (rest > 1 || (rest == 1 && byteAt(size - 1) != 0x1A))
-        return "the file has " + counted(rest, "stray byte") + " after record " + std::to_string(count);
     // A header length a few bytes off shifts every record: the flags show it.
     for (uint32_t r : {uint32_t(1), count}) {
         if (r == 0 || r > count)
