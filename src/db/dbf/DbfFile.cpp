@@ -135,14 +135,12 @@ std::string recordAreaDamage(const DbfHeader &header, uint32_t count, uint64_t s
     const uint64_t rest = area - needed;
     if (rest > length + 1)
         return "the header counts " + counted(count, "record") + " but the file holds " + std::to_string(held);
-    // A header length a few bytes off shifts every record: the flags show it.
-    for (uint32_t r : {uint32_t(1), count}) {
-        if (r == 0 || r > count)
-            continue;
-        const int flag = byteAt(header.headerLength + uint64_t(r - 1) * length);
+    // A header length a few bytes off shifts every record: the first one's flag shows it.
+    // (Only bytes near the header are read, so opening a large table stays cheap.)
+    if (count > 0) {
+        const int flag = byteAt(header.headerLength);
         if (flag != ' ' && flag != '*')
-            return "record " + std::to_string(r) +
-                   " does not start with a deletion flag (the header length or record length is wrong)";
+            return "record 1 does not start with a deletion flag (the header length is wrong)";
     }
     return {};
 }
