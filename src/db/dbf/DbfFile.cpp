@@ -66,10 +66,6 @@ void writeAll(int fd, const void *data, size_t size, off_t offset, const std::st
     }
 }
 
-} // namespace
-
-namespace {
-
 bool isKnownType(char type)
 {
     return std::strchr("CNFDLM", type) != nullptr && type != '\0';
