@@ -88,10 +88,20 @@ public:
 
     // Production index tags. Work on an exclusively open table, or on a closed one taking
     // exclusive use for the moment of the change (failing when someone has it open).
+    // Every change writes a complete new index beside the old one and renames it into place,
+    // so the old index stays whole until the new one is.
     void addIndexTag(const std::string &name, const std::string &expression);
     void deleteIndexTag(const std::string &name);
-    std::vector<TagInfo> indexTags() const; // open or closed; empty without an index
+    // Puts a tag over the expression in place of the one of that name (or adds it), in one step.
+    void replaceIndexTag(const std::string &name, const std::string &expression);
+    std::vector<TagInfo> indexTags() const; // open or closed; empty without a readable index
     bool hasIndexTag(const std::string &name) const;
+
+    // The production index is derived from the table: opening (and every later read of the
+    // order) checks that it matches, rebuilding it when it does not, or, when the table is
+    // open for reading only or the index cannot be written, showing physical order. What was
+    // found and done is told here, for the main window to show; empty when all was well.
+    const std::string &indexNotice() const { return m_indexNotice; }
 
     // "" selects physical order. May be set while closed; applies at the next open.
     void selectIndex(const std::string &tagName);
@@ -162,6 +172,7 @@ public:
 
 private:
     struct TagState;
+    struct TagPlan;
     void requireOpen(const char *operation) const;
     void requireBrowse(const char *operation) const;
     void loadIndex();
@@ -174,6 +185,18 @@ private:
     std::vector<std::unique_ptr<TagState>> compileTags(const DbfFile &file, const MdxFile &index) const;
     void keepTagsCurrent(const std::string *oldBytes, const std::string &newBytes, uint32_t recno);
     std::string indexPathForWriting() const;
+    // Index checks and repair (TableIndexing.cpp).
+    std::unique_ptr<MdxFile> attachIndex(DbfFile &file, std::vector<uint32_t> &order);
+    std::string indexProblem(DbfFile &file, const MdxFile &index, bool strict, std::vector<uint32_t> *order) const;
+    std::vector<TagPlan> planTags(const DbfFile &file, const MdxFile &index, bool mustCompile) const;
+    std::unique_ptr<MdxFile> writeIndex(const DbfFile &file, const std::vector<TagPlan> &plans,
+                                        const std::string &target, const std::vector<uint32_t> *records = nullptr) const;
+    void rebuildOpenIndex(const std::string &problem);
+    void changeTags(bool needReadable, const std::function<void(const DbfFile &, std::vector<TagPlan> &)> &edit);
+    void prepareIndexForChange();
+    void removeStaleFiles() const;
+    void finishSession() noexcept;
+    void writeChange(const std::string *oldBytes, const std::string &bytes, uint32_t recno, bool &treeFault);
     void setField(int column, std::string_view value);
     void notify();
 
@@ -184,6 +207,9 @@ private:
     Filter m_filter;
     std::function<void()> m_changed;
     bool m_syncOnPost = true;
+
+    std::string m_indexNotice;
+    bool m_sessionHeld = false; // we hold the session lock of m_file
 
     std::unique_ptr<DbfFile> m_file;
     std::unique_ptr<MdxFile> m_index;

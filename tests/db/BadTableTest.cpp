@@ -1,5 +1,7 @@
-// Damaged tables and indexes: every one must be refused with a DatabaseError that names the
-// file, and opening them for writing must not change a byte.
+// Damaged tables must be refused with a DatabaseError that names the file, and opening them
+// for writing must not change a byte; a damaged index never keeps its table from opening.
+
+#include "TableTestSupport.h"
 
 #include "db/DatabaseError.h"
 #include "db/Table.h"
@@ -143,11 +145,16 @@ TEST_F(BadTableTest, DamagedTablesAreRefusedAndLeftAsTheyWere)
     }
 }
 
-TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
+// The index is derived from the table: a damaged one never keeps the table from opening.
+// Reading only, the records show in physical order with a notice naming the index; opened for
+// writing, an index whose tags can still be read is rebuilt from the table, one that cannot
+// be read at all is set aside the same way. Neither changes a byte of the table.
+TEST_F(BadTableTest, DamagedIndexesAreRebuiltOrSetAsideAndTheTableIsLeftAsItWas)
 {
     // Enough records for a root with children below it.
     const std::string dbPath = dir.file("VIDEO.DBF");
     const std::string mdxPath = dir.file("VIDEO.MDX");
+    std::vector<uint32_t> sorted;
     {
         Table t;
         t.setPath(dbPath);
@@ -159,7 +166,12 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
             t.setText("Title", "Video " + std::to_string(i * 7919 % 1000));
             t.post();
         }
+        sorted = t.orderedRecords();
     }
+    std::vector<uint32_t> physical(120);
+    for (uint32_t r = 0; r < 120; ++r)
+        physical[r] = r + 1;
+    ASSERT_NE(sorted, physical);
     const Bytes table = readFile(dbPath);
     const Bytes good = readFile(mdxPath);
     // Where the tree is: the first tag table entry names the tag header page, whose first
@@ -175,12 +187,17 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
     const uint32_t child = get32(good, root + 8);
     const size_t leaf = 512 * size_t(child);
 
-    const Damage damages[] = {
-        {"cut inside the header", [](Bytes &b) { b.resize(1000); }},
-        {"cut inside the tag table", [](Bytes &b) { b.resize(600); }},
-        {"last block missing", [](Bytes &b) { b.resize(b.size() - 1024); }},
-        {"half of the last block missing", [](Bytes &b) { b.resize(b.size() - 512); }},
-        {"garbage after the header",
+    struct IndexDamage {
+        const char *what;
+        bool tagsReadable; // whether a rebuild can still learn the tags from it
+        std::function<void(Bytes &)> apply;
+    };
+    const IndexDamage damages[] = {
+        {"cut inside the header", false, [](Bytes &b) { b.resize(1000); }},
+        {"cut inside the tag table", false, [](Bytes &b) { b.resize(600); }},
+        {"last block missing", false, [](Bytes &b) { b.resize(b.size() - 1024); }},
+        {"half of the last block missing", false, [](Bytes &b) { b.resize(b.size() - 512); }},
+        {"garbage after the header", false,
          [](Bytes &b) {
              uint32_t x = 12345;
              for (size_t i = 2048; i < b.size(); ++i) {
@@ -188,31 +205,39 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
                  b[i] = char(x >> 16);
              }
          }},
-        {"garbage tag table", [](Bytes &b) { std::fill(b.begin() + 544, b.begin() + 576, char(0xA5)); }},
-        {"root page beyond the file", [&](Bytes &b) { put32(b, tagHeader, 0x00FFFFF0); }},
-        {"root page inside the header", [&](Bytes &b) { put32(b, tagHeader, 1); }},
-        {"child page beyond the file", [&](Bytes &b) { put32(b, root + 8, uint32_t(b.size() / 512 + 4)); }},
-        {"right-most child beyond the file",
+        {"garbage tag table", false, [](Bytes &b) { std::fill(b.begin() + 544, b.begin() + 576, char(0xA5)); }},
+        {"root page beyond the file", true, [&](Bytes &b) { put32(b, tagHeader, 0x00FFFFF0); }},
+        {"root page inside the header", true, [&](Bytes &b) { put32(b, tagHeader, 1); }},
+        {"child page beyond the file", true, [&](Bytes &b) { put32(b, root + 8, uint32_t(b.size() / 512 + 4)); }},
+        {"right-most child beyond the file", true,
          [&](Bytes &b) { put32(b, root + 8 + rootKeys * entryLength, 0x7FFFFFFF); }},
-        {"child pointing back at the root", [&](Bytes &b) { put32(b, root + 8, rootPage); }},
-        {"root key count beyond a block", [&](Bytes &b) { put32(b, root, 5000); }},
-        {"leaf key count beyond a block", [&](Bytes &b) { put32(b, leaf, 0xFFFFFFFF); }},
+        {"child pointing back at the root", true, [&](Bytes &b) { put32(b, root + 8, rootPage); }},
+        {"root key count beyond a block", true, [&](Bytes &b) { put32(b, root, 5000); }},
+        {"leaf key count beyond a block", true, [&](Bytes &b) { put32(b, leaf, 0xFFFFFFFF); }},
+        {"a leaf entry naming another record", true, [&](Bytes &b) { put32(b, leaf + 8, get32(b, leaf + 8 + 32)); }},
     };
-    for (const Damage &d : damages) {
+    for (const IndexDamage &d : damages) {
         SCOPED_TRACE(d.what);
         Bytes bytes = good;
         d.apply(bytes);
         writeFile(mdxPath, bytes);
-        const std::string message = failureOf([&] {
+        for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Shared}) {
             Table t;
             t.setPath(dbPath);
             t.selectIndex(SortIndexTag);
-            t.open(OpenMode::Shared);
-            for (t.first(); !t.eof(); t.next())
-                t.text("Title");
-        });
-        EXPECT_NE(message.find(mdxPath), std::string::npos) << message;
-        EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
+            t.open(mode);
+            const std::string notice = t.indexNotice();
+            EXPECT_NE(notice.find(mdxPath), std::string::npos) << notice;
+            if (mode == OpenMode::Shared && d.tagsReadable) {
+                EXPECT_NE(notice.find("rebuilt"), std::string::npos) << notice;
+                EXPECT_EQ(t.orderedRecords(), sorted);
+            } else {
+                EXPECT_NE(notice.find("the order they were entered"), std::string::npos) << notice;
+                EXPECT_EQ(t.orderedRecords(), physical);
+                EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
+            }
+            EXPECT_EQ(titlesInOrder(t).size(), 120u);
+        }
         EXPECT_TRUE(readFile(dbPath) == table) << "the table was changed";
     }
 }
