@@ -322,14 +322,21 @@ uint32_t DbfFile::appendRecord(const std::string &bytes)
     const uint32_t recno = m_header.recordCount + 1;
     const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
     // What undoAppend() needs to put back: the count, the length and the bytes written over.
-    struct stat st {};
-    if (fstat(m_fd, &st) != 0)
-        fail(std::string("cannot read its size: ") + std::strerror(errno));
+    // After an append of ours those are known: the end-of-file mark alone.
     m_undoCount = m_header.recordCount;
-    m_undoSize = st.st_size;
-    m_undoTail.assign(static_cast<size_t>(std::max<off_t>(0, st.st_size - offset)), '\0');
-    if (!m_undoTail.empty() && pread(m_fd, m_undoTail.data(), m_undoTail.size(), offset) < 0)
-        fail(std::string("cannot read its end: ") + std::strerror(errno));
+    if (m_endKnownAt == m_header.recordCount && m_endKnownAt != 0) {
+        m_undoSize = offset + 1;
+        m_undoTail.assign(1, '\x1A');
+    } else {
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0)
+            fail(std::string("cannot read its size: ") + std::strerror(errno));
+        m_undoSize = st.st_size;
+        m_undoTail.assign(static_cast<size_t>(std::max<off_t>(0, st.st_size - offset)), '\0');
+        if (!m_undoTail.empty() && pread(m_fd, m_undoTail.data(), m_undoTail.size(), offset) < 0)
+            fail(std::string("cannot read its end: ") + std::strerror(errno));
+    }
+    m_endKnownAt = 0;
     std::string block = bytes;
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
@@ -340,6 +347,7 @@ uint32_t DbfFile::appendRecord(const std::string &bytes)
         m_header.recordCount = recno - 1;
         throw;
     }
+    m_endKnownAt = recno;
     return recno; // the mapping grows when a record past its end is read
 }
 
@@ -354,8 +362,14 @@ uint32_t DbfFile::appendRecords(const char *bytes, uint32_t count)
     block.append(bytes, length);
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
+    m_endKnownAt = 0;
     m_header.recordCount += count;
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount -= count;
+        throw;
+    }
     return m_header.recordCount;
 }
 
@@ -389,6 +403,7 @@ void DbfFile::setProductionIndexFlag(bool on)
 
 void DbfFile::undoAppend()
 {
+    m_endKnownAt = 0;
     const uint32_t count = m_header.recordCount;
     m_header.recordCount = m_undoCount;
     try {

@@ -127,6 +127,7 @@ private:
     uint32_t m_undoCount = 0;
     off_t m_undoSize = 0;
     std::string m_undoTail;
+    uint32_t m_endKnownAt = 0; // record count after our last append: the file ends with its mark
 };
 
 // Sets header byte 28 of the file at path to 0; does nothing when it cannot be opened.
