@@ -325,8 +325,8 @@ void Table::loadIndex()
                 m_index->reload();
                 if (m_index->stamp().updating)
                     problem = "a change to it was cut short"; // by a writer that died: ours is waiting
-                else
-                    m_order = m_index->checkedRecordOrder(m_indexName, count, false);
+                else // the keys' order was checked at open; a walk costs little more than reading it
+                    m_order = m_index->checkedRecordOrder(m_indexName, count, false, false);
             } catch (const DatabaseError &error) {
                 problem = error.what();
             }
@@ -340,7 +340,7 @@ void Table::loadIndex()
             try {
                 rebuildOpenIndex(problem);
                 DbfFile::ReadLock guard(*m_file);
-                m_order = m_index->checkedRecordOrder(m_indexName, m_file->recordCount(), false);
+                m_order = m_index->checkedRecordOrder(m_indexName, m_file->recordCount(), false, false);
                 m_orderValid = true;
                 return;
             } catch (const DatabaseError &error) {

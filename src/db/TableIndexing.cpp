@@ -329,7 +329,7 @@ std::string Table::indexProblem(DbfFile &file, const MdxFile &index, bool strict
         return "the program that changed it last did not close it";
     if (!m_indexName.empty() && index.hasTag(m_indexName)) {
         try {
-            std::vector<uint32_t> o = index.checkedRecordOrder(m_indexName, count, strict);
+            std::vector<uint32_t> o = index.checkedRecordOrder(m_indexName, count, strict, true);
             if (order)
                 *order = std::move(o);
         } catch (const DatabaseError &error) {

@@ -227,9 +227,10 @@ void MdxFile::endSession()
 namespace {
 
 // Walks a tag, checking key order and, when asked, that it lists each record once.
-std::vector<uint32_t> walkChecked(const FileView &f, const TagState &t, const uint32_t *recordCount, bool strict)
+std::vector<uint32_t> walkChecked(const FileView &f, const TagState &t, const uint32_t *recordCount, bool strict,
+                                  bool keyOrder)
 {
-    const bool ordered = t.keyType == 'C' && !(t.flags & kFlagDescending);
+    const bool ordered = keyOrder && t.keyType == 'C' && !(t.flags & kFlagDescending);
     const size_t length = size_t(t.keyLength);
     std::vector<uint8_t> previous(length);
     uint32_t previousRecord = 0;
@@ -281,7 +282,7 @@ std::string MdxFile::structureProblem() const
     try {
         FileView f = d.view();
         for (const TagSlot &slot : d.tags)
-            walkChecked(f, readTagState(f, slot), nullptr, false);
+            walkChecked(f, readTagState(f, slot), nullptr, false, true);
     } catch (const DatabaseError &error) {
         return error.what();
     }
@@ -289,12 +290,12 @@ std::string MdxFile::structureProblem() const
 }
 
 std::vector<uint32_t> MdxFile::checkedRecordOrder(const std::string &tagName, uint32_t recordCount,
-                                                  bool strict) const
+                                                  bool strict, bool keyOrder) const
 {
     const Impl &d = *m_impl;
     const TagSlot &slot = d.find(tagName);
     FileView f = d.view();
-    return walkChecked(f, readTagState(f, slot), &recordCount, strict);
+    return walkChecked(f, readTagState(f, slot), &recordCount, strict, keyOrder);
 }
 
 std::vector<TagInfo> MdxFile::tags() const

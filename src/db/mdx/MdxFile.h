@@ -82,10 +82,12 @@ public:
     // Empty when every tag can be walked and keeps its character keys in order, else what is
     // wrong.
     std::string structureProblem() const;
-    // A tag's record numbers in key order, checked on the way: keys in order, and each of the
-    // records 1..recordCount listed exactly once. Records past recordCount are left out; with
-    // strict set they count as a fault. Throws DatabaseError naming the fault.
-    std::vector<uint32_t> checkedRecordOrder(const std::string &tagName, uint32_t recordCount, bool strict) const;
+    // A tag's record numbers in key order, checked on the way: each of the records
+    // 1..recordCount listed exactly once, and with keyOrder the keys in order. Records past
+    // recordCount are left out; with strict set they count as a fault. Throws DatabaseError
+    // naming the fault.
+    std::vector<uint32_t> checkedRecordOrder(const std::string &tagName, uint32_t recordCount, bool strict,
+                                             bool keyOrder) const;
 
     std::vector<TagInfo> tags() const;
     bool hasTag(const std::string &name) const; // case-insensitive
