@@ -348,6 +348,9 @@ void Table::loadIndex()
             }
         }
         // Never a partial view: physical order, and say so.
+        const std::string prefix = m_index->path() + ": ";
+        if (problem.compare(0, prefix.size(), prefix) == 0)
+            problem.erase(0, prefix.size());
         m_indexNotice = "The index file " + inQuotes(m_index->path()) + " cannot be used (" + problem +
                         "); the records are shown in the order they were entered.";
         m_index.reset();

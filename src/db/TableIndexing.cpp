@@ -32,6 +32,13 @@ bool exists(const std::string &path)
 
 std::string tableStem(const std::string &path) { return fs::path(path).stem().string(); }
 
+// An index error's text without the file name it starts with, for notices that name the file.
+std::string withoutPath(const std::string &problem, const std::string &path)
+{
+    const std::string prefix = path + ": ";
+    return problem.compare(0, prefix.size(), prefix) == 0 ? problem.substr(prefix.size()) : problem;
+}
+
 // Keys of the given records (record numbers as listed, or 1..count when none are given),
 // numbered 1.. in that order. Large tables are split between two threads: evaluating is
 // most of an index build, and each half only reads the mapping and writes its own entries.
@@ -206,8 +213,8 @@ void Table::changeTags(bool needReadable, const std::function<void(const DbfFile
         if (!file.header().productionIndex)
             file.setProductionIndexFlag(true);
         if (!unreadable.empty())
-            m_indexNotice = "The index file " + inQuotes(target) + " could not be read (" + unreadable +
-                            ") and has been rebuilt from the table.";
+            m_indexNotice = "The index file " + inQuotes(target) + " could not be read (" +
+                            withoutPath(unreadable, existing) + ") and has been rebuilt from the table.";
         if (&file == m_file.get()) {
             m_index = std::move(index);
             m_tags = compileTags(file, *m_index);
@@ -367,8 +374,8 @@ std::unique_ptr<MdxFile> Table::attachIndex(DbfFile &file, std::vector<uint32_t>
         if (writable && index) {
             try {
                 auto rebuilt = writeIndex(file, planTags(file, *index, false), ip);
-                m_indexNotice = "The index file " + inQuotes(ip) + " did not match the table (" + problem +
-                                ") and has been rebuilt from it.";
+                m_indexNotice = "The index file " + inQuotes(ip) + " did not match the table (" +
+                                withoutPath(problem, ip) + ") and has been rebuilt from it.";
                 return rebuilt;
             } catch (const DatabaseError &error) {
                 problem += "; it could not be rebuilt: " + std::string(error.what());
@@ -380,7 +387,7 @@ std::unique_ptr<MdxFile> Table::attachIndex(DbfFile &file, std::vector<uint32_t>
             }
         }
     }
-    m_indexNotice = "The index file " + inQuotes(ip) + " cannot be used (" + problem +
+    m_indexNotice = "The index file " + inQuotes(ip) + " cannot be used (" + withoutPath(problem, ip) +
                     "); the records are shown in the order they were entered.";
     return nullptr;
 }
@@ -398,8 +405,8 @@ void Table::rebuildOpenIndex(const std::string &problem)
     }
     if (!still.empty()) {
         m_index = writeIndex(*m_file, planTags(*m_file, *m_index, false), ip);
-        m_indexNotice = "The index file " + inQuotes(ip) + " did not match the table (" + problem +
-                        ") and has been rebuilt from it.";
+        m_indexNotice = "The index file " + inQuotes(ip) + " did not match the table (" +
+                        withoutPath(problem, ip) + ") and has been rebuilt from it.";
     }
     m_tags = compileTags(*m_file, *m_index);
     invalidate();
@@ -425,8 +432,8 @@ void Table::prepareIndexForChange()
     }
     if (!problem.empty()) {
         m_index = writeIndex(*m_file, planTags(*m_file, *m_index, false), m_index->path());
-        m_indexNotice = "The index file " + inQuotes(m_index->path()) + " did not match the table (" + problem +
-                        ") and has been rebuilt from it.";
+        m_indexNotice = "The index file " + inQuotes(m_index->path()) + " did not match the table (" +
+                        withoutPath(problem, m_index->path()) + ") and has been rebuilt from it.";
         invalidate();
     }
     // Another program may have changed the tags since we looked.
