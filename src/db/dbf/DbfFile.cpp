@@ -317,13 +317,13 @@ void DbfFile::writeHeader()
 
 uint32_t DbfFile::appendRecord(const std::string &bytes)
 {
+    m_undoReady = false;
     if (bytes.size() != m_header.recordLength)
         fail("internal error: record of the wrong length");
     const uint32_t recno = m_header.recordCount + 1;
     const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
     // What undoAppend() needs to put back: the count, the length and the bytes written over.
     // After an append of ours those are known: the end-of-file mark alone.
-    m_undoCount = m_header.recordCount;
     if (m_endKnownAt == m_header.recordCount && m_endKnownAt != 0) {
         m_undoSize = offset + 1;
         m_undoTail.assign(1, '\x1A');
@@ -336,6 +336,8 @@ uint32_t DbfFile::appendRecord(const std::string &bytes)
         if (!m_undoTail.empty() && pread(m_fd, m_undoTail.data(), m_undoTail.size(), offset) < 0)
             fail(std::string("cannot read its end: ") + std::strerror(errno));
     }
+    m_undoCount = m_header.recordCount;
+    m_undoReady = true;
     m_endKnownAt = 0;
     std::string block = bytes;
     block += '\x1A';
@@ -403,6 +405,9 @@ void DbfFile::setProductionIndexFlag(bool on)
 
 void DbfFile::undoAppend()
 {
+    if (!m_undoReady)
+        return; // the append failed before it wrote anything
+    m_undoReady = false;
     m_endKnownAt = 0;
     const uint32_t count = m_header.recordCount;
     m_header.recordCount = m_undoCount;

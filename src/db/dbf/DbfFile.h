@@ -124,6 +124,7 @@ private:
     mutable size_t m_mapSize = 0;        // bytes mapped, with room to grow
     mutable size_t m_mappedFileSize = 0; // bytes of the file when it was mapped
     int m_writeDepth = 0;
+    bool m_undoReady = false;
     uint32_t m_undoCount = 0;
     off_t m_undoSize = 0;
     std::string m_undoTail;
