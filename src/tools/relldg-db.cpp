@@ -84,12 +84,19 @@ int dump(const std::string &path, const std::string &tag)
     table.setPath(path);
     table.selectIndex(tag);
     table.open(db::OpenMode::ReadOnly);
+    const std::vector<uint32_t> order = table.orderedRecords();
+    if (!tag.empty() && table.indexSetAside()) {
+        // The index failed its check: rows in physical order would pass for the tag's order.
+        reportProblems(table);
+        std::fprintf(stderr, "relldg-db: nothing dumped: the order of tag %s cannot be trusted.\n", tag.c_str());
+        return 1;
+    }
     const auto &columns = table.columns();
     std::string line = "\"DELETED\"";
     for (const auto &c : columns)
         line += "," + csvField(c.name);
     std::puts(line.c_str());
-    for (uint32_t r : table.orderedRecords()) {
+    for (uint32_t r : order) {
         const db::Record rec = table.record(r);
         line = rec.isDeleted() ? "\"*\"" : "\"\"";
         for (size_t i = 0; i < columns.size(); ++i)

@@ -1,5 +1,8 @@
-// Damaged tables and indexes: every one must be refused with a DatabaseError that names the
-// file, and opening them for writing must not change a byte.
+// Damaged tables: what cannot be read is refused, what can is shown, and every change is
+// refused with a DatabaseError that names the file, leaving it byte for byte as it was. A
+// damaged index never keeps its table from opening.
+
+#include "TableTestSupport.h"
 
 #include "db/DatabaseError.h"
 #include "db/Table.h"
@@ -315,11 +318,16 @@ TEST_F(BadTableTest, DamagedTablesReadAsFarAsTheyCan)
     EXPECT_TRUE(sound.problems().empty());
 }
 
-TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
+// The index is derived from the table: a damaged one never keeps the table from opening.
+// Reading only, the records show in physical order with a notice naming the index; opened for
+// writing, an index whose tags can still be read is rebuilt from the table, one that cannot
+// be read at all is set aside the same way. Neither changes a byte of the table.
+TEST_F(BadTableTest, DamagedIndexesAreRebuiltOrSetAsideAndTheTableIsLeftAsItWas)
 {
     // Enough records for a root with children below it.
     const std::string dbPath = dir.file("VIDEO.DBF");
     const std::string mdxPath = dir.file("VIDEO.MDX");
+    std::vector<uint32_t> sorted;
     {
         Table t;
         t.setPath(dbPath);
@@ -331,7 +339,12 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
             t.setText("Title", "Video " + std::to_string(i * 7919 % 1000));
             t.post();
         }
+        sorted = t.orderedRecords();
     }
+    std::vector<uint32_t> physical(120);
+    for (uint32_t r = 0; r < 120; ++r)
+        physical[r] = r + 1;
+    ASSERT_NE(sorted, physical);
     const Bytes table = readFile(dbPath);
     const Bytes good = readFile(mdxPath);
     // Where the tree is: the first tag table entry names the tag header page, whose first
@@ -347,12 +360,17 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
     const uint32_t child = get32(good, root + 8);
     const size_t leaf = 512 * size_t(child);
 
-    const Damage damages[] = {
-        {"cut inside the header", [](Bytes &b) { b.resize(1000); }},
-        {"cut inside the tag table", [](Bytes &b) { b.resize(600); }},
-        {"last block missing", [](Bytes &b) { b.resize(b.size() - 1024); }},
-        {"half of the last block missing", [](Bytes &b) { b.resize(b.size() - 512); }},
-        {"garbage after the header",
+    struct IndexDamage {
+        const char *what;
+        bool tagsReadable; // whether a rebuild can still learn the tags from it
+        std::function<void(Bytes &)> apply;
+    };
+    const IndexDamage damages[] = {
+        {"cut inside the header", false, [](Bytes &b) { b.resize(1000); }},
+        {"cut inside the tag table", false, [](Bytes &b) { b.resize(600); }},
+        {"last block missing", false, [](Bytes &b) { b.resize(b.size() - 1024); }},
+        {"half of the last block missing", false, [](Bytes &b) { b.resize(b.size() - 512); }},
+        {"garbage after the header", false,
          [](Bytes &b) {
              uint32_t x = 12345;
              for (size_t i = 2048; i < b.size(); ++i) {
@@ -360,31 +378,39 @@ TEST_F(BadTableTest, DamagedIndexesAreRefusedAndLeftAsTheyWere)
                  b[i] = char(x >> 16);
              }
          }},
-        {"garbage tag table", [](Bytes &b) { std::fill(b.begin() + 544, b.begin() + 576, char(0xA5)); }},
-        {"root page beyond the file", [&](Bytes &b) { put32(b, tagHeader, 0x00FFFFF0); }},
-        {"root page inside the header", [&](Bytes &b) { put32(b, tagHeader, 1); }},
-        {"child page beyond the file", [&](Bytes &b) { put32(b, root + 8, uint32_t(b.size() / 512 + 4)); }},
-        {"right-most child beyond the file",
+        {"garbage tag table", false, [](Bytes &b) { std::fill(b.begin() + 544, b.begin() + 576, char(0xA5)); }},
+        {"root page beyond the file", true, [&](Bytes &b) { put32(b, tagHeader, 0x00FFFFF0); }},
+        {"root page inside the header", true, [&](Bytes &b) { put32(b, tagHeader, 1); }},
+        {"child page beyond the file", true, [&](Bytes &b) { put32(b, root + 8, uint32_t(b.size() / 512 + 4)); }},
+        {"right-most child beyond the file", true,
          [&](Bytes &b) { put32(b, root + 8 + rootKeys * entryLength, 0x7FFFFFFF); }},
-        {"child pointing back at the root", [&](Bytes &b) { put32(b, root + 8, rootPage); }},
-        {"root key count beyond a block", [&](Bytes &b) { put32(b, root, 5000); }},
-        {"leaf key count beyond a block", [&](Bytes &b) { put32(b, leaf, 0xFFFFFFFF); }},
+        {"child pointing back at the root", true, [&](Bytes &b) { put32(b, root + 8, rootPage); }},
+        {"root key count beyond a block", true, [&](Bytes &b) { put32(b, root, 5000); }},
+        {"leaf key count beyond a block", true, [&](Bytes &b) { put32(b, leaf, 0xFFFFFFFF); }},
+        {"a leaf entry naming another record", true, [&](Bytes &b) { put32(b, leaf + 8, get32(b, leaf + 8 + 32)); }},
     };
-    for (const Damage &d : damages) {
+    for (const IndexDamage &d : damages) {
         SCOPED_TRACE(d.what);
         Bytes bytes = good;
         d.apply(bytes);
         writeFile(mdxPath, bytes);
-        const std::string message = failureOf([&] {
+        for (OpenMode mode : {OpenMode::ReadOnly, OpenMode::Shared}) {
             Table t;
             t.setPath(dbPath);
             t.selectIndex(SortIndexTag);
-            t.open(OpenMode::Shared);
-            for (t.first(); !t.eof(); t.next())
-                t.text("Title");
-        });
-        EXPECT_NE(message.find(mdxPath), std::string::npos) << message;
-        EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
+            t.open(mode);
+            const std::string notice = t.indexNotice();
+            EXPECT_NE(notice.find(mdxPath), std::string::npos) << notice;
+            if (mode == OpenMode::Shared && d.tagsReadable) {
+                EXPECT_NE(notice.find("rebuilt"), std::string::npos) << notice;
+                EXPECT_EQ(t.orderedRecords(), sorted);
+            } else {
+                EXPECT_NE(notice.find("the order they were entered"), std::string::npos) << notice;
+                EXPECT_EQ(t.orderedRecords(), physical);
+                EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
+            }
+            EXPECT_EQ(titlesInOrder(t).size(), 120u);
+        }
         EXPECT_TRUE(readFile(dbPath) == table) << "the table was changed";
     }
 }
@@ -403,8 +429,10 @@ void swapEntries(Bytes &b, size_t first, size_t second, size_t length)
 
 // Indexes every read of which succeeds, but whose tree is not what the table needs: keys out
 // of order, records missing, listed twice or not in the table, nodes fuller than their tag
-// allows, blocks shared. None is used for an order or written into; regeneration mends them.
-TEST_F(BadTableTest, IndexesThatFailTheirCheckAreNotUsed)
+// allows, blocks shared. Reading only, such an index is set aside (physical order, the fault
+// named, nothing written); opened for writing, even with no tag selected, it is rebuilt from
+// the table; regeneration builds it afresh too.
+TEST_F(BadTableTest, IndexesThatFailTheirCheckAreSetAsideOrRebuilt)
 {
     const std::string dbPath = dir.file("VIDEO.DBF");
     const std::string mdxPath = dir.file("VIDEO.MDX");
@@ -434,6 +462,9 @@ TEST_F(BadTableTest, IndexesThatFailTheirCheckAreNotUsed)
     }
     ASSERT_EQ(rightOrder.size(), Records);
     EXPECT_EQ(MdxFile::open(mdxPath, false)->structureProblem(Records), "");
+    std::vector<uint32_t> physical(Records);
+    for (uint32_t r = 0; r < Records; ++r)
+        physical[r] = r + 1;
 
     // The root is interior; its entries lead to leaves: [child page, key (28), pad] of 32 bytes.
     const size_t tagHeader = 512 * size_t(get32(good, 544));
@@ -482,36 +513,42 @@ TEST_F(BadTableTest, IndexesThatFailTheirCheckAreNotUsed)
         const std::string problem = MdxFile::open(mdxPath, false)->structureProblem(Records);
         EXPECT_NE(problem.find(c.words), std::string::npos) << problem;
 
-        // Reading in the tag's order is refused, saying what is wrong.
-        const std::string message = failureOf([&] {
+        // Reading only: physical order, the fault and the index named, the tag not to be had.
+        {
             Table t;
             t.setPath(dbPath);
             t.selectIndex(SortIndexTag);
             t.open(OpenMode::ReadOnly);
-        });
-        EXPECT_NE(message.find(mdxPath), std::string::npos) << message;
-        EXPECT_NE(message.find(c.words), std::string::npos) << message;
-
-        // Physical order still reads; no change goes in, and selecting the tag is refused.
-        Table t;
-        t.setPath(dbPath);
-        t.open(OpenMode::Shared);
-        EXPECT_EQ(t.recordCount(), long(Records));
-        ASSERT_EQ(t.problems().size(), 1u);
-        EXPECT_NE(t.problems()[0].find(c.words), std::string::npos) << t.problems()[0];
-        EXPECT_NE(failureOf([&] { t.selectIndex(SortIndexTag); }).find(mdxPath), std::string::npos);
-        EXPECT_NE(failureOf([&] {
-                      t.append();
-                      t.setText("Title", "New");
-                      t.post();
-                  }).find(mdxPath),
-                  std::string::npos);
-        t.cancel();
-        t.close();
+            EXPECT_TRUE(t.indexSetAside());
+            EXPECT_EQ(t.orderedRecords(), physical);
+            ASSERT_EQ(t.problems().size(), 1u);
+            EXPECT_NE(t.problems()[0].find(mdxPath), std::string::npos) << t.problems()[0];
+            EXPECT_NE(t.problems()[0].find(c.words), std::string::npos) << t.problems()[0];
+            t.selectIndex("");
+            EXPECT_NE(failureOf([&] { t.selectIndex(SortIndexTag); }).find(mdxPath), std::string::npos);
+        }
         EXPECT_TRUE(readFile(mdxPath) == bytes) << "the index was changed";
         EXPECT_TRUE(readFile(dbPath) == table) << "the table was changed";
 
+        // Opened for writing with no tag selected, it is rebuilt all the same, and says so.
+        {
+            Table t;
+            t.setPath(dbPath);
+            t.open(OpenMode::Shared);
+            EXPECT_EQ(t.recordCount(), long(Records));
+            EXPECT_NE(t.indexNotice().find("rebuilt"), std::string::npos) << t.indexNotice();
+            EXPECT_NE(t.indexNotice().find(c.words), std::string::npos) << t.indexNotice();
+            EXPECT_TRUE(t.problems().empty());
+            t.selectIndex(SortIndexTag);
+            EXPECT_EQ(t.orderedRecords(), rightOrder);
+        }
+        EXPECT_TRUE(readFile(dbPath) == table) << "the table was changed";
+        EXPECT_EQ(MdxFile::open(mdxPath, false)->structureProblem(Records), "");
+
         // Regeneration builds the index afresh from the table.
+        writeFile(mdxPath, bytes);
+        Table t;
+        t.setPath(dbPath);
         t.open(OpenMode::Exclusive);
         t.regenerateIndexes();
         EXPECT_TRUE(t.problems().empty());

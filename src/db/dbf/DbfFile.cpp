@@ -1,7 +1,9 @@
 #include "db/dbf/DbfFile.h"
 
 #include "db/DatabaseError.h"
+#include "db/io/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -20,6 +22,8 @@ namespace {
 // readers take it shared, an exclusive user takes it exclusively), one for writers.
 constexpr long OpenLockOffset = 0x7FFFFF00L;
 constexpr long WriteLockOffset = 0x7FFFFF01L;
+// Held shared by every user whose index changes may not have reached the disk yet.
+constexpr long SessionLockOffset = 0x7FFFFF02L;
 
 uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t get32(const unsigned char *p)
@@ -52,18 +56,8 @@ std::string inQuotes(const std::string &path) { return "\"" + path + "\""; }
 
 void writeAll(int fd, const void *data, size_t size, off_t offset, const std::string &path)
 {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        ssize_t n = pwrite(fd, p, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DatabaseError("Cannot write table " + inQuotes(path) + ": " + std::strerror(errno));
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
-    }
+    if (const int error = io::pwriteAll(fd, data, size, offset))
+        throw DatabaseError("Cannot write table " + inQuotes(path) + ": " + std::strerror(error));
 }
 
 bool isKnownType(char type)
@@ -447,15 +441,39 @@ void DbfFile::writeHeader()
 
 uint32_t DbfFile::appendRecord(const std::string &bytes)
 {
+    m_undoReady = false;
     if (bytes.size() != m_header.recordLength)
         fail("internal error: record of the wrong length");
     const uint32_t recno = m_header.recordCount + 1;
     const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
+    // What undoAppend() needs to put back: the count, the length and the bytes written over.
+    // After an append of ours those are known: the end-of-file mark alone.
+    if (m_endKnownAt == m_header.recordCount && m_endKnownAt != 0) {
+        m_undoSize = offset + 1;
+        m_undoTail.assign(1, '\x1A');
+    } else {
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0)
+            fail(std::string("cannot read its size: ") + std::strerror(errno));
+        m_undoSize = st.st_size;
+        m_undoTail.assign(static_cast<size_t>(std::max<off_t>(0, st.st_size - offset)), '\0');
+        if (!m_undoTail.empty() && pread(m_fd, m_undoTail.data(), m_undoTail.size(), offset) < 0)
+            fail(std::string("cannot read its end: ") + std::strerror(errno));
+    }
+    m_undoCount = m_header.recordCount;
+    m_undoReady = true;
+    m_endKnownAt = 0;
     std::string block = bytes;
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
     m_header.recordCount = recno;
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount = recno - 1;
+        throw;
+    }
+    m_endKnownAt = recno;
     return recno; // the mapping grows when a record past its end is read
 }
 
@@ -470,8 +488,14 @@ uint32_t DbfFile::appendRecords(const char *bytes, uint32_t count)
     block.append(bytes, length);
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
+    m_endKnownAt = 0;
     m_header.recordCount += count;
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount -= count;
+        throw;
+    }
     return m_header.recordCount;
 }
 
@@ -503,9 +527,53 @@ void DbfFile::setProductionIndexFlag(bool on)
     writeAll(m_fd, &flag, 1, 28, m_path);
 }
 
+void DbfFile::undoAppend()
+{
+    if (!m_undoReady)
+        return; // the append failed before it wrote anything
+    m_undoReady = false;
+    m_endKnownAt = 0;
+    const uint32_t count = m_header.recordCount;
+    m_header.recordCount = m_undoCount;
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount = count;
+        throw;
+    }
+    const off_t offset = off_t(m_header.headerLength) + off_t(m_undoCount) * m_header.recordLength;
+    if (io::ftruncate(m_fd, m_undoSize) != 0)
+        fail(std::string("cannot be cut back to its length: ") + std::strerror(errno));
+    writeAll(m_fd, m_undoTail.data(), m_undoTail.size(), offset, m_path);
+}
+
 void DbfFile::sync()
 {
-    fdatasync(m_fd);
+    if (io::fdatasync(m_fd) != 0)
+        fail(std::string("cannot be written to disk: ") + std::strerror(errno));
+}
+
+void DbfFile::mapRecords() const
+{
+    const size_t end = m_header.headerLength + size_t(m_header.recordCount) * m_header.recordLength;
+    if (end > m_mappedFileSize)
+        mapFile();
+}
+
+void DbfFile::holdSessionLock()
+{
+    lockByte(SessionLockOffset, F_RDLCK, true, "is locked");
+}
+
+bool DbfFile::othersHoldSessionLock() const
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = SessionLockOffset;
+    lock.l_len = 1;
+    // Our own lock never conflicts with a test from the same open file description.
+    return fcntl(m_fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t languageDriver)
@@ -553,18 +621,20 @@ void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t
         throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(errno));
     try {
         writeAll(fd, bytes.data(), bytes.size(), 0, path);
-        fsync(fd);
+        if (io::fsync(fd) != 0)
+            throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(errno));
     } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
     ::close(fd);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (io::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
         throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(error));
     }
+    io::syncDirectoryOf(path);
 }
 
 void clearProductionIndexFlag(const std::string &path)
@@ -578,7 +648,7 @@ void clearProductionIndexFlag(const std::string &path)
         return;
     }
     const unsigned char zero = 0;
-    if (pwrite(fd, &zero, 1, 28) != 1) {
+    if (io::pwrite(fd, &zero, 1, 28) != 1) {
         // Nothing to report: the caller only wants the flag gone when it can be.
     }
     ::close(fd);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace db {
 
@@ -103,7 +104,20 @@ public:
     void writeRecord(uint32_t recno, const std::string &bytes);
     void setDeleted(uint32_t recno, bool deleted);
     void setProductionIndexFlag(bool on);
+    // Takes back the last appendRecord: the count, the file's length and the bytes the record
+    // was written over. For a change that failed after the append.
+    void undoAppend();
+    // Throws when the data cannot be written to disk.
     void sync();
+
+    // Maps every record now, so that record() no longer remaps: for reading from several
+    // threads at once.
+    void mapRecords() const;
+
+    // Users with index changes that may not be on disk yet hold this (released on close), so
+    // that an opener can tell a mark left by a program that ended without closing.
+    void holdSessionLock();
+    bool othersHoldSessionLock() const;
 
 private:
     DbfFile() = default;
@@ -131,6 +145,11 @@ private:
     mutable size_t m_mappedFileSize = 0; // bytes of the file when it was mapped
     int m_writeDepth = 0;
     int m_readDepth = 0;
+    bool m_undoReady = false;
+    uint32_t m_undoCount = 0;
+    off_t m_undoSize = 0;
+    std::string m_undoTail;
+    uint32_t m_endKnownAt = 0; // record count after our last append: the file ends with its mark
 };
 
 // Sets header byte 28 of the file at path to 0; does nothing when it cannot be opened.
