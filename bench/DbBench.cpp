@@ -1,6 +1,6 @@
 // The table engine on a collection of 100,000 videos: append, index build (beside SQLite's
-// CREATE INDEX on the same keys), ordered walk, filtered count, pack, and how little of the
-// table an open touches.
+// CREATE INDEX on the same keys), ordered walk, filtered count, pack, how little of the table
+// an open touches, and posting one record at a time as the record editor does.
 
 #include "VideoGenerator.h"
 #include "db/Table.h"
@@ -245,6 +245,70 @@ void BM_OpenToFirstRecord(benchmark::State &state)
     state.counters["table_pages_read_pct"] = fraction * 100;
 }
 BENCHMARK(BM_OpenToFirstRecord)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A collection the editing benchmarks change, apart from the one the others only read.
+struct EditedCollection {
+    TempDir dir;
+    std::string path = dir.file("EDITED.DBF");
+
+    EditedCollection()
+    {
+        db::Table create, check;
+        SilentMessages messages;
+        db::makeNewDB(create, check, messages, path);
+        db::Table t;
+        t.setPath(path);
+        db::replaceSortIndex(t, SortExpression);
+        t.open(db::OpenMode::Exclusive);
+        t.setSyncOnPost(false);
+        VideoGenerator(7).appendRecords(t, 20000);
+        t.flush();
+    }
+};
+
+EditedCollection &editedCollection()
+{
+    static EditedCollection c;
+    return c;
+}
+
+// The record editor's Update & Exit on existing records: each post changes the sort key and
+// has reached the disk when it returns.
+void BM_PostEdits(benchmark::State &state)
+{
+    constexpr int Posts = 100;
+    db::Table t;
+    t.setPath(editedCollection().path);
+    t.selectIndex(db::SortIndexTag);
+    t.open(db::OpenMode::Shared);
+    int round = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < Posts; ++i) {
+            t.goToRecord(static_cast<uint32_t>(1 + (i * 197) % 20000));
+            t.edit();
+            t.setText("Title", "Edited " + std::to_string(round) + " " + std::to_string(i));
+            t.post();
+        }
+        ++round;
+    }
+    state.SetItemsProcessed(state.iterations() * Posts);
+}
+BENCHMARK(BM_PostEdits)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The record editor's Add: one new record at a time, each on disk when post returns.
+void BM_PostAppends(benchmark::State &state)
+{
+    constexpr int Posts = 100;
+    db::Table t;
+    t.setPath(editedCollection().path);
+    t.selectIndex(db::SortIndexTag);
+    t.open(db::OpenMode::Shared);
+    VideoGenerator generator(11);
+    for (auto _ : state)
+        generator.appendRecords(t, Posts);
+    state.SetItemsProcessed(state.iterations() * Posts);
+}
+BENCHMARK(BM_PostAppends)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the table reader as a .DBF file and reads every field of every
 // record. Anything may be refused with DatabaseError; nothing may crash, hang or read out of
-// bounds.
+// bounds, and a table found damaged must refuse a change without losing a byte.
 
 #include "db/DatabaseError.h"
 #include "db/Table.h"
@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -37,6 +39,13 @@ void writeInput(const uint8_t *data, size_t size)
     if (fd < 0 || (size > 0 && pwrite(fd, data, size, 0) != ssize_t(size)))
         abort();
     ::close(fd);
+}
+
+bool sameAsInput(const uint8_t *data, size_t size)
+{
+    std::ifstream in(tablePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.size() == size && (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
 }
 
 } // namespace
@@ -73,6 +82,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (visible != table.recordCount())
             abort();
+        // A table said to be damaged takes no change: the append is refused and the file
+        // keeps every byte.
+        table.problems();
+        if (!table.damage().empty()) {
+            table.close();
+            db::Table writer;
+            writer.setPath(tablePath());
+            writer.open(db::OpenMode::Shared);
+            bool refused = false;
+            try {
+                writer.append();
+                writer.post();
+            } catch (const db::DatabaseError &) {
+                refused = true;
+            }
+            writer.close();
+            if (!refused || !sameAsInput(data, size))
+                abort();
+        }
     } catch (const db::DatabaseError &) {
     }
     return 0;

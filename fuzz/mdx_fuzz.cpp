@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string path = writeInput(data, size);
     try {
         auto file = db::MdxFile::open(path, true);
+        // Updates in place must keep a sound file sound.
+        const bool sound = file->structureProblem().empty();
         bool updated = false;
         for (const db::TagInfo &tag : file->tags()) {
             try {
@@ -71,6 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     if (e.record >= 0x7FFF0000)
                         return 0;
                 if (after.size() != entries.size())
+                    abort();
+                if (sound && !file->structureProblem().empty())
                     abort();
                 for (size_t i = 0; i < after.size(); ++i)
                     if (after[i].key != entries[i].key || after[i].record != entries[i].record)

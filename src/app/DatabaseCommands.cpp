@@ -172,6 +172,15 @@ void DatabaseCommands::switchTo(const std::string &path, IndexStep indexStep)
     m_view.setViewerOptions();
     updateRecentFiles(m_state.settings.recentFiles, left, path);
     m_view.recentFilesChanged();
+    showIndexNotice();
+}
+
+void DatabaseCommands::showIndexNotice()
+{
+    // The index is rebuilt from the table, or set aside, without the user's help; say so.
+    const std::string &notice = m_state.table.indexNotice();
+    if (!notice.empty())
+        ask(m_state.platform.messages, notice, "Notice", platform::Button::Ok, platform::Icon::Information);
 }
 
 DatabaseCommands::Outcome DatabaseCommands::doOpen()
@@ -322,6 +331,7 @@ void DatabaseCommands::openAtStartUp(const std::string &path)
     }
     if (!indexFailure.empty())
         platform::reportError(m_state.platform.messages, indexFailure);
+    showIndexNotice();
 }
 
 bool DatabaseCommands::openLastDatabase()

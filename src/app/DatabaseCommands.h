@@ -53,6 +53,8 @@ private:
     // Start-up's opening of a checked file.
     void openAtStartUp(const std::string &path);
     bool checkReportingErrors(const std::string &path);
+    // Tells the user when opening found the production index damaged or out of date.
+    void showIndexNotice();
     bool extensionIsDbf(const std::string &path);
     void exclusiveMaintenance(const char *question, const char *failure, void (db::Table::*operation)());
 

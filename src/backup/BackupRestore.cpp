@@ -246,7 +246,10 @@ bool BackupRestore::sourceIsOurDatabase(const std::string &path)
 {
     db::ColumnList columns;
     try {
-        columns = db::DbfFile::open(path, db::OpenMode::ReadOnly)->columns();
+        const auto file = db::DbfFile::open(path, db::OpenMode::ReadOnly);
+        // A damaged copy (cut short, say) reads in part but would be refused every write.
+        file->refuseIfDamaged("restore");
+        columns = file->columns();
     } catch (const db::DatabaseError &error) {
         platform::reportError(m_state.platform.messages, error);
         return false;

@@ -1,10 +1,12 @@
 #include "db/Table.h"
 
 #include "db/DatabaseError.h"
+#include "db/TableTags.h"
 #include "db/expr/IndexExpression.h"
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -30,13 +32,35 @@ bool exists(const std::string &path)
 
 bool isNumericType(char type) { return type == 'N' || type == 'F'; }
 
-// A numeric column's value; blanks (or bytes that are no number) read as nothing.
+// A numeric column's value; blanks (or bytes that are no number) read as nothing. Some
+// writers put large or small values of F (and N) columns in exponent form: "1.5E+03".
 std::optional<double> storedNumber(std::string_view raw)
 {
     raw = trimmed(raw);
     if (raw.empty())
         return std::nullopt;
-    return parseNumber(raw, '.');
+    const size_t e = raw.find_first_of("Ee");
+    if (e == std::string_view::npos)
+        return parseNumber(raw, '.');
+    const auto mantissa = parseNumber(raw.substr(0, e), '.');
+    std::string_view exponent = raw.substr(e + 1);
+    if (!mantissa || exponent.empty())
+        return std::nullopt;
+    const bool negative = exponent[0] == '-';
+    if (exponent[0] == '-' || exponent[0] == '+')
+        exponent.remove_prefix(1);
+    if (exponent.empty() || exponent.size() > 4 ||
+        !std::all_of(exponent.begin(), exponent.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    // Read as one decimal text, so "1.5E+03" is exactly 1500.
+    const std::string normal = std::string(trimmed(raw.substr(0, e))) + "e" + (negative ? "-" : "") +
+                               std::string(exponent);
+    const char *begin = normal.data() + (normal[0] == '+' ? 1 : 0);
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(begin, normal.data() + normal.size(), value);
+    if (ec != std::errc() || ptr != normal.data() + normal.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace
@@ -72,9 +96,11 @@ std::string Record::text(int column) const
     }
     if (c.type == 'D')
         return m_format->date.format(Date::fromStorage(r));
+    if (c.type == 'M')
+        return m_text ? m_text->memo(r) : std::string();
     while (!r.empty() && (r.back() == ' ' || r.back() == '\0'))
         r.remove_suffix(1);
-    return std::string(r);
+    return m_text ? m_text->text(r) : std::string(r);
 }
 
 double Record::number(int column) const
@@ -95,14 +121,12 @@ Date Record::date(int column) const
 
 // ---- Table ----------------------------------------------------------------------------
 
-struct Table::TagState {
-    TagInfo info;
-    std::optional<IndexExpression> expression;
-    std::string problem; // why this tag cannot be kept current, when it cannot
-};
-
 Table::Table() = default;
-Table::~Table() = default;
+
+Table::~Table()
+{
+    close();
+}
 
 void Table::setLocation(const std::string &directory, const std::string &tableName)
 {
@@ -110,6 +134,7 @@ void Table::setLocation(const std::string &directory, const std::string &tableNa
         throw DatabaseError("Cannot change the location of an open table.");
     m_directory = directory;
     m_tableName = tableName;
+    m_indexNotice.clear();
 }
 
 void Table::setPath(const std::string &path)
@@ -206,26 +231,39 @@ void Table::open(OpenMode mode)
     auto file = DbfFile::open(path(), mode);
     std::unique_ptr<MdxFile> index;
     std::vector<std::unique_ptr<TagState>> tags;
+    std::vector<uint32_t> order;
     if (file->header().productionIndex) {
         const std::string ip = indexPath();
         if (!exists(ip))
             throw DatabaseError("Index file " + inQuotes(ip) + " of table " + inQuotes(path()) + " does not exist.");
-        DbfFile::ReadLock guard(*file);
-        index = MdxFile::open(ip, mode != OpenMode::ReadOnly);
-        tags = compileTags(*file, *index);
+        index = attachIndex(*file, order);
+        if (index)
+            tags = compileTags(*file, *index);
     }
-    if (!m_indexName.empty() && (!index || !index->hasTag(m_indexName)))
+    // An index that could not be used leaves physical order, with the notice saying why.
+    const bool indexSetAside = file->header().productionIndex && !index;
+    if (!m_indexName.empty() && !indexSetAside && (!index || !index->hasTag(m_indexName)))
         throw DatabaseError("Index tag " + inQuotes(m_indexName) + " does not exist in " + inQuotes(path()) + ".");
     m_file = std::move(file);
     m_index = std::move(index);
     m_tags = std::move(tags);
+    m_text = std::make_unique<StoredText>(m_file->path(), m_file->header(), m_file->columns());
     m_state = State::Browse;
     invalidate();
+    if (m_index && !m_indexName.empty() && order.size() == m_file->recordCount()) {
+        // Checking the index walked the selected tag already (unless it was rebuilt).
+        m_order = std::move(order);
+        m_orderValid = true;
+    }
     first();
 }
 
 void Table::close()
 {
+    m_text.reset();
+    finishSession();
+    m_sessionHeld = false;
+    m_indexNotice.clear();
     m_index.reset();
     m_file.reset();
     m_tags.clear();
@@ -265,159 +303,13 @@ void Table::create(const ColumnList &columns)
         ::unlink((stem + ext).c_str());
 }
 
-// ---- index tags -----------------------------------------------------------------------
-
-void Table::withTemporaryExclusive(const std::function<void(DbfFile &)> &change)
-{
-    if (m_file) {
-        if (m_file->mode() != OpenMode::Exclusive)
-            throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to change its indexes.");
-        requireBrowse("index change");
-        change(*m_file);
-        return;
-    }
-    auto file = DbfFile::open(path(), OpenMode::Exclusive);
-    change(*file);
-}
-
-namespace {
-
-// Keys of the given records (record numbers as listed, or 1..count when none are given),
-// numbered 1.. in that order. Large tables are split between two threads: evaluating is
-// most of an index build, and each half only reads the mapping and writes its own entries.
-std::vector<IndexEntry> keysOf(const DbfFile &file, const IndexExpression &expression, uint32_t count,
-                               const std::vector<uint32_t> *records = nullptr)
-{
-    std::vector<IndexEntry> entries(count);
-    auto fill = [&](uint32_t from, uint32_t to) {
-        for (uint32_t i = from; i < to; ++i) {
-            const uint32_t r = records ? (*records)[i] : i + 1;
-            IndexEntry &e = entries[i];
-            e.key.reserve(static_cast<size_t>(expression.width()));
-            expression.evaluate(file.record(r) + 1, e.key);
-            e.record = i + 1;
-        }
-    };
-    constexpr uint32_t SplitAbove = 20000;
-    if (count > SplitAbove && std::thread::hardware_concurrency() > 1) {
-        const uint32_t half = count / 2;
-        std::thread other(fill, half, count);
-        fill(0, half);
-        other.join();
-    } else {
-        fill(0, count);
-    }
-    return entries;
-}
-
-std::vector<IndexEntry> allEntries(const DbfFile &file, const IndexExpression &expression)
-{
-    return keysOf(file, expression, file.recordCount());
-}
-
-std::string tableStem(const std::string &path) { return fs::path(path).stem().string(); }
-
-} // namespace
-
-void Table::addIndexTag(const std::string &name, const std::string &expression)
-{
-    if (name.empty() || name.size() > 10)
-        throw DatabaseError("Invalid index tag name " + inQuotes(name) + ".");
-    withTemporaryExclusive([&](DbfFile &file) {
-        IndexExpression e = IndexExpression::compile(expression, file.columns());
-        if (e.resultType() != 'C')
-            throw DatabaseError("Index expression " + inQuotes(expression) + " must give a character key.");
-        if (e.width() < 1 || e.width() > 100)
-            throw DatabaseError("Index expression " + inQuotes(expression) + " gives keys of " +
-                                std::to_string(e.width()) + " characters; at most 100 are allowed.");
-        std::unique_ptr<MdxFile> index;
-        const std::string existing = indexPath();
-        if (file.header().productionIndex && exists(existing)) {
-            index = MdxFile::open(existing, true);
-            if (index->hasTag(name))
-                throw DatabaseError("Index tag " + inQuotes(name) + " already exists in " + inQuotes(existing) + ".");
-        } else {
-            const std::string fresh = indexPathForWriting();
-            MdxFile::createEmpty(fresh, tableStem(path()), file.header().languageDriver);
-            index = MdxFile::open(fresh, true);
-        }
-        TagInfo info;
-        info.name = name;
-        info.expression = expression;
-        info.keyType = 'C';
-        info.keyLength = e.width();
-        index->addTag(info, allEntries(file, e));
-        if (!file.header().productionIndex)
-            file.setProductionIndexFlag(true);
-        if (&file == m_file.get()) {
-            m_index = std::move(index);
-            m_tags = compileTags(file, *m_index);
-            invalidate();
-        }
-    });
-}
-
-void Table::deleteIndexTag(const std::string &name)
-{
-    withTemporaryExclusive([&](DbfFile &file) {
-        const std::string ip = indexPath();
-        if (!file.header().productionIndex || !exists(ip))
-            throw DatabaseError("Table " + inQuotes(path()) + " has no index tag " + inQuotes(name) + ".");
-        if (&file == m_file.get() && strcasecmp(m_indexName.c_str(), name.c_str()) == 0)
-            throw DatabaseError("Cannot delete index tag " + inQuotes(name) + " while it is the table's order.");
-        auto index = MdxFile::open(ip, true);
-        if (!index->hasTag(name))
-            throw DatabaseError("Index tag " + inQuotes(name) + " does not exist in " + inQuotes(ip) + ".");
-        index->deleteTag(name);
-        if (index->tags().empty()) {
-            // Blocks are never reused, so start the file afresh rather than let every
-            // change of sort order leave a whole tree behind.
-            index.reset();
-            MdxFile::createEmpty(ip, tableStem(path()), file.header().languageDriver);
-            index = MdxFile::open(ip, true);
-        }
-        if (&file == m_file.get()) {
-            m_index = std::move(index);
-            m_tags = compileTags(file, *m_index);
-        }
-    });
-}
-
-std::vector<TagInfo> Table::indexTags() const
-{
-    if (m_index)
-        return m_index->tags();
-    if (m_file && !m_file->header().productionIndex)
-        return {};
-    if (!m_file) {
-        // Closed: only an index the table's header announces counts.
-        unsigned char header[32];
-        const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return {};
-        const bool read = pread(fd, header, sizeof header, 0) == 32;
-        ::close(fd);
-        if (!read || header[28] == 0)
-            return {};
-    }
-    const std::string ip = indexPath();
-    if (!exists(ip))
-        return {};
-    return MdxFile::open(ip, false)->tags();
-}
-
-bool Table::hasIndexTag(const std::string &name) const
-{
-    for (const TagInfo &t : indexTags())
-        if (strcasecmp(t.name.c_str(), name.c_str()) == 0)
-            return true;
-    return false;
-}
-
 void Table::selectIndex(const std::string &tagName)
 {
     if (m_file) {
         requireBrowse("select index");
+        // An index set aside has no order to give: say why rather than that the tag is missing.
+        if (!tagName.empty() && indexSetAside())
+            throw DatabaseError(m_indexNotice);
         if (!tagName.empty() && (!m_index || !m_index->hasTag(tagName)))
             throw DatabaseError("Index tag " + inQuotes(tagName) + " does not exist in " + inQuotes(path()) + ".");
     }
@@ -455,16 +347,50 @@ void Table::loadIndex()
 {
     m_order.clear();
     const uint32_t count = m_file->recordCount();
-    if (m_indexName.empty()) {
-        m_order.resize(count);
-        for (uint32_t r = 0; r < count; ++r)
-            m_order[r] = r + 1;
-    } else {
-        DbfFile::ReadLock guard(*m_file);
-        m_order = m_index->recordOrder(m_indexName);
-        // A damaged or stale index may name records that are not there: leave them out.
-        std::erase_if(m_order, [count](uint32_t r) { return r == 0 || r > count; });
+    if (!m_indexName.empty() && m_index) {
+        std::string problem;
+        {
+            DbfFile::ReadLock guard(*m_file);
+            try {
+                m_index->reload();
+                if (m_index->stamp().updating)
+                    problem = "a change to it was cut short"; // by a writer that died: ours is waiting
+                else // a checked walk costs little more than reading the order
+                    m_order = m_index->checkedRecordOrder(m_indexName, count, false);
+            } catch (const DatabaseError &error) {
+                problem = error.what();
+            }
+        }
+        if (problem.empty()) {
+            m_orderValid = true;
+            return;
+        }
+        m_order.clear();
+        if (m_file->mode() != OpenMode::ReadOnly) {
+            try {
+                rebuildOpenIndex(problem);
+                DbfFile::ReadLock guard(*m_file);
+                m_order = m_index->checkedRecordOrder(m_indexName, m_file->recordCount(), false);
+                m_orderValid = true;
+                return;
+            } catch (const DatabaseError &error) {
+                problem += "; it could not be rebuilt: " + std::string(error.what());
+            }
+        }
+        // Never a partial view: physical order, and say so.
+        const std::string prefix = m_index->path() + ": ";
+        if (problem.compare(0, prefix.size(), prefix) == 0)
+            problem.erase(0, prefix.size());
+        m_indexNotice = "The index file " + inQuotes(m_index->path()) + " cannot be used (" + problem +
+                        "); the records are shown in the order they were entered.";
+        m_index.reset();
+        m_tags.clear();
+        m_order.clear();
     }
+    const uint32_t total = m_file->recordCount();
+    m_order.resize(total);
+    for (uint32_t r = 0; r < total; ++r)
+        m_order[r] = r + 1;
     m_orderValid = true;
 }
 
@@ -488,7 +414,7 @@ bool Table::isVisible(uint32_t recno) const
         return false;
     if (!m_filter)
         return true;
-    return m_filter(Record(bytes, m_file->columns(), m_format));
+    return m_filter(Record(bytes, m_file->columns(), m_format, m_text.get()));
 }
 
 bool Table::seekFrom(size_t position, int step)
@@ -611,19 +537,52 @@ Record Table::current() const
 {
     requireOpen("field access");
     if (m_state == State::Edit || m_state == State::Insert)
-        return Record(m_buffer.data(), m_file->columns(), m_format);
+        return Record(m_buffer.data(), m_file->columns(), m_format, m_text.get());
     if (m_recno == 0)
         throw DatabaseError("Table " + inQuotes(path()) + " has no current record.");
-    return Record(m_file->record(m_recno), m_file->columns(), m_format);
+    return Record(m_file->record(m_recno), m_file->columns(), m_format, m_text.get());
 }
 
 Record Table::record(uint32_t recno) const
 {
     requireOpen("field access");
-    return Record(m_file->record(recno), m_file->columns(), m_format);
+    return Record(m_file->record(recno), m_file->columns(), m_format, m_text.get());
 }
 
 // ---- editing --------------------------------------------------------------------------
+
+bool Table::indexSetAside() const
+{
+    return m_file && m_file->header().productionIndex && !m_index;
+}
+
+const StoredText &Table::storedText() const
+{
+    requireOpen("stored text");
+    return *m_text;
+}
+
+std::string Table::damage() const
+{
+    requireOpen("damage");
+    return m_file->damage();
+}
+
+std::vector<std::string> Table::problems() const
+{
+    requireOpen("problems");
+    std::vector<std::string> out;
+    const std::string damage = m_file->damage();
+    if (!damage.empty())
+        out.push_back("Table " + inQuotes(path()) + " is damaged: " + damage +
+                      ". It is shown as far as it can be read and cannot be changed.");
+    if (indexSetAside() && !m_indexNotice.empty())
+        out.push_back(m_indexNotice);
+    const std::string text = m_text->problem();
+    if (!text.empty())
+        out.push_back("Table " + inQuotes(path()) + ": " + text + ".");
+    return out;
+}
 
 Table::State Table::state() const
 {
@@ -635,6 +594,8 @@ void Table::append()
     requireBrowse("append");
     if (m_file->mode() == OpenMode::ReadOnly)
         throw DatabaseError("Table " + inQuotes(path()) + " is open for reading only.");
+    // Refused before anything is typed; post checks again under the write lock.
+    m_file->refuseIfDamaged("append to");
     m_buffer.assign(static_cast<size_t>(m_file->recordLength()), ' ');
     m_original.clear();
     m_state = State::Insert;
@@ -647,6 +608,7 @@ void Table::edit()
         throw DatabaseError("Table " + inQuotes(path()) + " is open for reading only.");
     if (m_recno == 0)
         throw DatabaseError("Table " + inQuotes(path()) + " has no current record to edit.");
+    m_file->refuseIfDamaged("edit");
     m_buffer.assign(m_file->record(m_recno), static_cast<size_t>(m_file->recordLength()));
     m_original = m_buffer;
     m_state = State::Edit;
@@ -676,6 +638,63 @@ void Table::keepTagsCurrent(const std::string *oldBytes, const std::string &newB
     }
 }
 
+// Writes one posted record: the index first, then the table, whose write is the step that
+// makes the change count. A failure anywhere takes back what was written, so the table is as
+// it was and the post can be made again; a program stopped half way leaves the index marked
+// as changing, and the next user rebuilds it from the table, with or without the record.
+void Table::writeChange(const std::string *oldBytes, const std::string &bytes, uint32_t recno, bool &treeFault)
+{
+    treeFault = false;
+    const uint32_t countBefore = m_file->recordCount();
+    if (m_index) {
+        if (!m_sessionHeld) {
+            m_file->holdSessionLock();
+            m_sessionHeld = true;
+        }
+        m_index->beginUpdate();
+    }
+    bool indexDone = false;
+    bool tableTouched = false;
+    try {
+        keepTagsCurrent(oldBytes, bytes, recno);
+        indexDone = true;
+        tableTouched = true;
+        if (oldBytes)
+            m_file->writeRecord(recno, bytes);
+        else
+            m_file->appendRecord(bytes);
+        if (m_syncOnPost)
+            m_file->sync();
+    } catch (...) {
+        bool restored = true;
+        if (tableTouched) {
+            try {
+                if (oldBytes)
+                    m_file->writeRecord(recno, *oldBytes);
+                else
+                    m_file->undoAppend();
+            } catch (const DatabaseError &) {
+                restored = false;
+            }
+        }
+        if (m_index) {
+            // A tree that did not take the change (rather than a disk that would not take the
+            // writes) stays marked, to be rebuilt before it is used again.
+            const bool treeProblem = !indexDone && !m_index->updateWriteFailed();
+            restored = m_index->rollbackUpdate(restored && !treeProblem) && restored;
+            treeFault = restored && treeProblem;
+        }
+        throw;
+    }
+    if (m_index) {
+        try {
+            m_index->endUpdate(m_file->recordCount());
+        } catch (const DatabaseError &) {
+            // The change is complete; a mark left set only makes the next user rebuild.
+        }
+    }
+}
+
 void Table::post()
 {
     requireOpen("post");
@@ -683,39 +702,41 @@ void Table::post()
         throw DatabaseError("Table " + inQuotes(path()) + " is not in edit or insert mode.");
     {
         DbfFile::WriteLock lock(*m_file);
-        if (m_index) {
-            // Another program may have changed the tags since we looked.
-            m_index->reload();
-            auto tags = m_index->tags();
-            bool same = tags.size() == m_tags.size();
-            for (size_t i = 0; same && i < tags.size(); ++i)
-                same = tags[i].name == m_tags[i]->info.name && tags[i].expression == m_tags[i]->info.expression;
-            if (!same)
-                m_tags = compileTags(*m_file, *m_index);
-            // Refuse before writing anything rather than leave a tag behind the records.
-            for (const auto &tag : m_tags)
-                if (!tag->expression)
-                    throw DatabaseError("Cannot keep index tag " + inQuotes(tag->info.name) + " of " +
-                                        inQuotes(m_index->path()) + " current: " + tag->problem);
-        }
+        prepareIndexForChange();
         m_buffer[0] = ' ';
         if (m_state == State::Insert) {
-            const uint32_t recno = m_file->appendRecord(m_buffer);
-            keepTagsCurrent(nullptr, m_buffer, recno);
+            const uint32_t recno = m_file->recordCount() + 1;
+            bool treeFault = false;
+            try {
+                writeChange(nullptr, m_buffer, recno, treeFault);
+            } catch (const DatabaseError &) {
+                if (!treeFault)
+                    throw;
+                // The tree was out of step with the table: rebuild it and try once more.
+                rebuildOpenIndex("it did not take the new record");
+                prepareIndexForChange();
+                writeChange(nullptr, m_buffer, recno, treeFault);
+            }
             m_recno = recno;
         } else {
             const std::string old(m_file->record(m_recno), static_cast<size_t>(m_file->recordLength()));
             std::string bytes = m_buffer;
             bytes[0] = old[0]; // editing never undeletes
-            m_file->writeRecord(m_recno, bytes);
-            keepTagsCurrent(&old, bytes, m_recno);
+            bool treeFault = false;
+            try {
+                writeChange(&old, bytes, m_recno, treeFault);
+            } catch (const DatabaseError &) {
+                if (!treeFault)
+                    throw;
+                rebuildOpenIndex("it did not hold the record under its old key");
+                prepareIndexForChange();
+                writeChange(&old, bytes, m_recno, treeFault);
+            }
         }
-        if (m_syncOnPost)
-            m_file->sync();
     }
     // An edited record keeps its place in physical order: only an index order can change,
     // and re-reading the order after every record would make bulk edits quadratic.
-    const bool orderKept = m_state == State::Edit && m_indexName.empty();
+    const bool orderKept = m_state == State::Edit && (m_indexName.empty() || !m_index);
     m_state = State::Browse;
     m_buffer.clear();
     if (orderKept)
@@ -759,9 +780,16 @@ void Table::setField(int column, std::string_view value)
                 throw DatabaseError("'" + std::string(value) + "' is not a valid date for field " + c.name + ".");
             stored = d->toStorage();
         }
+    } else if (c.type == 'M') {
+        throw DatabaseError("Memo field " + c.name + " of table " + inQuotes(path()) + " cannot be changed here.");
     } else {
-        // Text is cut to the column, never refused.
-        stored.replace(0, std::min(width, value.size()), value.substr(0, width));
+        // Text is cut to the column, never refused, unless the table's code page cannot hold it.
+        const auto converted = m_text->codePage().toStored(value.substr(0, std::min(width, value.size())));
+        if (!converted)
+            throw DatabaseError("'" + std::string(value) + "' has characters that table " + inQuotes(path()) +
+                                " (code page " + std::to_string(m_text->codePage().number()) +
+                                ") cannot hold, in field " + c.name + ".");
+        stored.replace(0, converted->size(), *converted);
     }
     std::memcpy(target, stored.data(), width);
 }
@@ -824,9 +852,18 @@ void Table::deleteRecord()
     const size_t p = positionOf(gone);
     {
         DbfFile::WriteLock lock(*m_file);
-        m_file->setDeleted(gone, true);
-        if (m_syncOnPost)
-            m_file->sync();
+        try {
+            m_file->setDeleted(gone, true);
+            if (m_syncOnPost)
+                m_file->sync();
+        } catch (const DatabaseError &) {
+            // Whatever part reached the file, the record is to stay as it was.
+            try {
+                m_file->setDeleted(gone, false);
+            } catch (const DatabaseError &) {
+            }
+            throw;
+        }
     }
     m_visibleValid = false;
     // Move on to the next record, or the one before when it was the last.
@@ -843,181 +880,16 @@ void Table::refresh()
     m_file->refresh();
     if (m_index) {
         DbfFile::ReadLock guard(*m_file);
-        m_index->reload();
-        m_tags = compileTags(*m_file, *m_index);
+        try {
+            m_index->reload();
+            m_tags = compileTags(*m_file, *m_index);
+        } catch (const DatabaseError &) {
+            // Reading the order finds it and mends or sets the index aside.
+        }
     }
     const uint32_t keep = m_recno;
     invalidate();
     if (m_state == State::Browse && (!keep || !goToRecord(keep)))
-        first();
-    notify();
-}
-
-// ---- pack and regenerate --------------------------------------------------------------
-
-namespace {
-
-// Writes a new file through a buffer; finish() syncs it to disk. Dropped unfinished, the
-// file is removed.
-class FileWriter {
-public:
-    explicit FileWriter(std::string path) : m_path(std::move(path))
-    {
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (m_fd < 0)
-            throw DatabaseError("Cannot write " + inQuotes(m_path) + ": " + std::strerror(errno));
-        m_buffer.reserve(Capacity);
-    }
-    ~FileWriter()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            ::unlink(m_path.c_str());
-        }
-    }
-    FileWriter(const FileWriter &) = delete;
-    FileWriter &operator=(const FileWriter &) = delete;
-
-    void write(const char *data, size_t size)
-    {
-        if (m_buffer.size() + size > Capacity)
-            flush();
-        m_buffer.append(data, size);
-    }
-    void finish()
-    {
-        flush();
-        const bool synced = fsync(m_fd) == 0;
-        const bool closed = ::close(m_fd) == 0;
-        m_fd = -1;
-        if (!synced || !closed) {
-            ::unlink(m_path.c_str());
-            throw DatabaseError("Cannot write " + inQuotes(m_path) + ".");
-        }
-    }
-
-private:
-    static constexpr size_t Capacity = 1u << 20;
-    void flush()
-    {
-        size_t done = 0;
-        while (done < m_buffer.size()) {
-            const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw DatabaseError("Cannot write " + inQuotes(m_path) + ": " + std::strerror(errno));
-            }
-            done += static_cast<size_t>(n);
-        }
-        m_buffer.clear();
-    }
-    std::string m_path;
-    int m_fd = -1;
-    std::string m_buffer;
-};
-
-} // namespace
-
-void Table::pack()
-{
-    requireBrowse("pack");
-    if (m_file->mode() != OpenMode::Exclusive)
-        throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to be packed.");
-    for (const auto &tag : m_tags)
-        if (!tag->expression)
-            throw DatabaseError("Cannot rebuild index tag " + inQuotes(tag->info.name) + ": " + tag->problem);
-
-    const std::string target = m_file->path();
-    const DbfHeader &h = m_file->header();
-    const size_t recordLength = h.recordLength;
-
-    std::vector<uint32_t> live;
-    live.reserve(h.recordCount);
-    for (uint32_t r = 1; r <= h.recordCount; ++r)
-        if (m_file->record(r)[0] != '*')
-            live.push_back(r);
-    const auto kept = static_cast<uint32_t>(live.size());
-
-    // The new table: the old header and descriptors as they were, then the live records,
-    // streamed through a small buffer so memory stays near the table's own mapping.
-    const std::string tableTemp = target + ".pack~";
-    {
-        std::string header(h.headerLength, '\0');
-        const int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-        const bool read = in >= 0 && pread(in, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
-        if (in >= 0)
-            ::close(in);
-        if (!read)
-            throw DatabaseError("Cannot read the header of " + inQuotes(target) + ".");
-        for (int i = 0; i < 4; ++i)
-            header[4 + static_cast<size_t>(i)] = static_cast<char>((kept >> (8 * i)) & 0xFF);
-        FileWriter out(tableTemp);
-        out.write(header.data(), header.size());
-        for (uint32_t r : live)
-            out.write(m_file->record(r), recordLength);
-        out.write("\x1A", 1);
-        out.finish();
-    }
-
-    std::string indexTemp;
-    std::string indexTarget;
-    if (m_index) {
-        indexTarget = m_index->path();
-        indexTemp = indexTarget + ".pack~";
-        std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> tags;
-        for (const auto &tag : m_tags) {
-            std::vector<IndexEntry> entries = keysOf(*m_file, *tag->expression, kept, &live);
-            tags.emplace_back(tag->info, std::move(entries));
-        }
-        try {
-            MdxFile::writeFresh(indexTemp, tableStem(target), h.languageDriver, tags);
-        } catch (...) {
-            ::unlink(tableTemp.c_str());
-            throw;
-        }
-    }
-
-    // Both files are complete beside the old ones; swap them in.
-    if (std::rename(tableTemp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tableTemp.c_str());
-        if (!indexTemp.empty())
-            ::unlink(indexTemp.c_str());
-        throw DatabaseError("Cannot replace " + inQuotes(target) + ": " + std::strerror(error));
-    }
-    if (!indexTemp.empty() && std::rename(indexTemp.c_str(), indexTarget.c_str()) != 0)
-        throw DatabaseError("Cannot replace " + inQuotes(indexTarget) + ": " + std::strerror(errno) +
-                            "; rebuild the indexes.");
-
-    // Our descriptor still points at the old file: open the new one in its place.
-    const std::string keepIndex = m_indexName;
-    close();
-    m_indexName = keepIndex;
-    open(OpenMode::Exclusive);
-    notify();
-}
-
-void Table::regenerateIndexes()
-{
-    requireBrowse("regenerate indexes");
-    if (m_file->mode() != OpenMode::Exclusive)
-        throw DatabaseError("Table " + inQuotes(path()) + " must be opened exclusively to rebuild its indexes.");
-    if (!m_index)
-        return;
-    std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> tags;
-    for (const auto &tag : m_tags) {
-        if (!tag->expression)
-            throw DatabaseError("Cannot rebuild index tag " + inQuotes(tag->info.name) + ": " + tag->problem);
-        tags.emplace_back(tag->info, allEntries(*m_file, *tag->expression));
-    }
-    const std::string ip = m_index->path();
-    MdxFile::writeFresh(ip, tableStem(m_file->path()), m_file->header().languageDriver, tags);
-    m_index = MdxFile::open(ip, true);
-    m_tags = compileTags(*m_file, *m_index);
-    const uint32_t keep = m_recno;
-    invalidate();
-    if (!keep || !goToRecord(keep))
         first();
     notify();
 }

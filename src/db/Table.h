@@ -3,6 +3,7 @@
 #include "db/Column.h"
 #include "db/Values.h"
 #include "db/dbf/DbfFile.h"
+#include "db/dbf/StoredText.h"
 #include "db/mdx/MdxFile.h"
 
 #include <cstdint>
@@ -20,8 +21,11 @@ class IndexExpression;
 // number and date forms. Used for the current record and inside the filter predicate.
 class Record {
 public:
-    Record(const char *bytes, const ColumnList &columns, const TextFormat &format)
-        : m_bytes(bytes), m_columns(&columns), m_format(&format) {}
+    // text converts stored text to the program's code page and reads memo columns; without
+    // it text is taken as stored and memo columns read empty.
+    Record(const char *bytes, const ColumnList &columns, const TextFormat &format,
+           const StoredText *text = nullptr)
+        : m_bytes(bytes), m_columns(&columns), m_format(&format), m_text(text) {}
 
     bool isDeleted() const { return m_bytes[0] == '*'; }
     std::string text(int column) const;
@@ -42,6 +46,7 @@ private:
     const char *m_bytes;
     const ColumnList *m_columns;
     const TextFormat *m_format;
+    const StoredText *m_text;
 };
 
 enum class LocateMatch { Exact, Prefix, Anywhere };
@@ -88,10 +93,23 @@ public:
 
     // Production index tags. Work on an exclusively open table, or on a closed one taking
     // exclusive use for the moment of the change (failing when someone has it open).
+    // Every change writes a complete new index beside the old one and renames it into place,
+    // so the old index stays whole until the new one is.
     void addIndexTag(const std::string &name, const std::string &expression);
     void deleteIndexTag(const std::string &name);
-    std::vector<TagInfo> indexTags() const; // open or closed; empty without an index
+    // Puts a tag over the expression in place of the one of that name (or adds it), in one step.
+    void replaceIndexTag(const std::string &name, const std::string &expression);
+    std::vector<TagInfo> indexTags() const; // open or closed; empty without a readable index
     bool hasIndexTag(const std::string &name) const;
+
+    // The production index is derived from the table: opening (and every later read of the
+    // order) checks that it matches, rebuilding it when it does not, or, when the table is
+    // open for reading only or the index cannot be written, showing physical order. What was
+    // found and done is told here, for the main window to show; empty when all was well.
+    const std::string &indexNotice() const { return m_indexNotice; }
+    // Whether the open table's production index was set aside (the notice says why): records
+    // show in physical order and no tag can be selected.
+    bool indexSetAside() const;
 
     // "" selects physical order. May be set while closed; applies at the next open.
     void selectIndex(const std::string &tagName);
@@ -143,6 +161,17 @@ public:
     void setText(int column, std::string_view value);
     void deleteRecord();
 
+    // What is wrong with the open table's files, one message each: a header that disagrees
+    // with its file (the table reads as far as it can and refuses every change), an index
+    // that failed its check and had to be set aside (one rebuilt is sound again), text that
+    // cannot be read as the program's code page. Empty when all is well.
+    std::vector<std::string> problems() const;
+    // What in the table's header disagrees with its file; "" when nothing does. Every
+    // change to such a table is refused.
+    std::string damage() const;
+    // How stored text is read: code page and memo file.
+    const StoredText &storedText() const;
+
     // Re-read what other programs may have changed; filters and formats apply again.
     void refresh();
 
@@ -162,6 +191,7 @@ public:
 
 private:
     struct TagState;
+    struct TagPlan;
     void requireOpen(const char *operation) const;
     void requireBrowse(const char *operation) const;
     void loadIndex();
@@ -174,6 +204,18 @@ private:
     std::vector<std::unique_ptr<TagState>> compileTags(const DbfFile &file, const MdxFile &index) const;
     void keepTagsCurrent(const std::string *oldBytes, const std::string &newBytes, uint32_t recno);
     std::string indexPathForWriting() const;
+    // Index checks and repair (TableIndexing.cpp).
+    std::unique_ptr<MdxFile> attachIndex(DbfFile &file, std::vector<uint32_t> &order);
+    std::string indexProblem(DbfFile &file, const MdxFile &index, bool strict, std::vector<uint32_t> *order) const;
+    std::vector<TagPlan> planTags(const DbfFile &file, const MdxFile &index, bool mustCompile) const;
+    std::unique_ptr<MdxFile> writeIndex(const DbfFile &file, const std::vector<TagPlan> &plans,
+                                        const std::string &target, const std::vector<uint32_t> *records = nullptr) const;
+    void rebuildOpenIndex(const std::string &problem);
+    void changeTags(bool needReadable, const std::function<void(const DbfFile &, std::vector<TagPlan> &)> &edit);
+    void prepareIndexForChange();
+    void removeStaleFiles() const;
+    void finishSession() noexcept;
+    void writeChange(const std::string *oldBytes, const std::string &bytes, uint32_t recno, bool &treeFault);
     void setField(int column, std::string_view value);
     void notify();
 
@@ -185,9 +227,13 @@ private:
     std::function<void()> m_changed;
     bool m_syncOnPost = true;
 
+    std::string m_indexNotice;
+    bool m_sessionHeld = false; // we hold the session lock of m_file
+
     std::unique_ptr<DbfFile> m_file;
     std::unique_ptr<MdxFile> m_index;
     std::vector<std::unique_ptr<TagState>> m_tags;
+    std::unique_ptr<StoredText> m_text;
 
     bool m_orderValid = false;
     std::vector<uint32_t> m_order;

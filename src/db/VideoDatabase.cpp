@@ -90,10 +90,9 @@ void replaceSortIndex(Table &table, const std::string &sortExpression)
     table.selectIndex("");
     if (sortExpression.empty())
         return;
-    // An index made elsewhere may lack our tag: then there is nothing to delete.
-    if (table.hasIndexTag(SortIndexTag))
-        table.deleteIndexTag(SortIndexTag);
-    table.addIndexTag(SortIndexTag, sortExpression);
+    // One step: until the new tag is complete the old one stays (an index made elsewhere may
+    // have none).
+    table.replaceIndexTag(SortIndexTag, sortExpression);
     table.selectIndex(SortIndexTag);
 }
 

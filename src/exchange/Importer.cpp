@@ -337,6 +337,8 @@ long importDBase(const db::Table &table, const ImportRequest &request, Appender 
     const auto source = db::DbfFile::open(request.path, db::OpenMode::ReadOnly);
     const db::ColumnList &columns = source->columns();
     MemoFile memo(request.path, source->header().version);
+    // Text in another code page (a DOS table, say) is brought into the program's.
+    const db::StoredText stored(request.path, source->header(), columns);
     db::TextFormat format;
     format.date = fullYear(table.textFormat().date);
     format.decimalSeparator = '.';
@@ -345,7 +347,7 @@ long importDBase(const db::Table &table, const ImportRequest &request, Appender 
     progress.start(long(records));
     std::vector<std::string> values(count);
     for (uint32_t r = 1; r <= records; ++r) {
-        const db::Record record(source->record(r), columns, format);
+        const db::Record record(source->record(r), columns, format, &stored);
         if (record.isDeleted())
             continue;
         for (size_t i = 0; i < count; ++i) {
@@ -355,7 +357,8 @@ long importDBase(const db::Table &table, const ImportRequest &request, Appender 
             }
             const db::Column &c = columns[i];
             if (c.type == 'M' || c.type == 'B' || c.type == 'G')
-                values[i] = cp1252Value(c.type == 'M' ? memo.text(record.raw(int(i)), MaxValueLength) : "");
+                values[i] = cp1252Value(
+                    c.type == 'M' ? stored.codePage().toProgram(memo.text(record.raw(int(i)), MaxValueLength)) : "");
             else
                 values[i] = cp1252Value(record.text(int(i)));
         }

@@ -29,6 +29,15 @@ public:
     }
 };
 
+// What is wrong with an open table, on standard error; the status to end with.
+int reportProblems(const db::Table &table)
+{
+    const std::vector<std::string> problems = table.problems();
+    for (const std::string &problem : problems)
+        std::fprintf(stderr, "relldg-db: %s\n", problem.c_str());
+    return problems.empty() ? 0 : 1;
+}
+
 std::string csvField(const std::string &value)
 {
     std::string out = "\"";
@@ -66,7 +75,7 @@ int info(const std::string &path)
         for (const auto &t : tags)
             std::printf("  tag %-10s %c %3d %s\n", t.name.c_str(), t.keyType, t.keyLength, t.expression.c_str());
     }
-    return 0;
+    return reportProblems(table);
 }
 
 int dump(const std::string &path, const std::string &tag)
@@ -75,19 +84,26 @@ int dump(const std::string &path, const std::string &tag)
     table.setPath(path);
     table.selectIndex(tag);
     table.open(db::OpenMode::ReadOnly);
+    const std::vector<uint32_t> order = table.orderedRecords();
+    if (!tag.empty() && table.indexSetAside()) {
+        // The index failed its check: rows in physical order would pass for the tag's order.
+        reportProblems(table);
+        std::fprintf(stderr, "relldg-db: nothing dumped: the order of tag %s cannot be trusted.\n", tag.c_str());
+        return 1;
+    }
     const auto &columns = table.columns();
     std::string line = "\"DELETED\"";
     for (const auto &c : columns)
         line += "," + csvField(c.name);
     std::puts(line.c_str());
-    for (uint32_t r : table.orderedRecords()) {
+    for (uint32_t r : order) {
         const db::Record rec = table.record(r);
         line = rec.isDeleted() ? "\"*\"" : "\"\"";
         for (size_t i = 0; i < columns.size(); ++i)
             line += "," + csvField(rec.text(static_cast<int>(i)));
         std::puts(line.c_str());
     }
-    return 0;
+    return reportProblems(table);
 }
 
 int create(const std::string &path)

@@ -7,6 +7,9 @@
 #include <QLabel>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using Kind = platform::ScriptedPlatform::Kind;
@@ -158,6 +161,60 @@ TEST_F(DatabaseCommandsTest, OpenWhileAnotherProcessHasItSharedLeavesItsIndexAlo
     // No tag could be added while someone else has it: shown in physical order.
     EXPECT_EQ(m_state->table.indexName(), "");
     EXPECT_EQ(countLabel(), "2");
+}
+
+// The index is derived from the table: a damaged one is rebuilt when the database opens, and
+// the user is told in a notice. Whether the file is in use elsewhere decides who rebuilds it
+// (the sort index replaced on opening, or the open itself); either way the grid is in order.
+TEST_F(DatabaseCommandsTest, ADamagedIndexIsRebuiltOnOpeningAndTheUserTold)
+{
+    const std::string index = homeFile("FILMS.MDX");
+    const struct {
+        const char *what;
+        bool heldElsewhere;
+        std::function<void(std::fstream &)> damage;
+    } cases[] = {
+        {"header overwritten", false, [](std::fstream &f) { f.seekp(0) << std::string(600, 'x'); }},
+        {"root beyond the end, file in use elsewhere", true,
+         [](std::fstream &f) {
+             // The first tag's header page, whose first word is the root page.
+             unsigned char page[4];
+             f.seekg(544).read(reinterpret_cast<char *>(page), 4);
+             f.seekp(512 * (page[0] | page[1] << 8)).write("\xF0\xFF\xFF\x00", 4);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Opened once, FILMS has its sort index; then back to MASTER.
+        m_scripted.answerFile(m_films);
+        m_main->DoOpen();
+        m_scripted.answerFile(master());
+        m_main->DoOpen();
+        ASSERT_TRUE(fs::exists(index));
+        // The other user has it open before the damage: opening checks the whole index, so
+        // one opening after it would mend the index itself.
+        std::optional<HeldTable> other;
+        if (c.heldElsewhere)
+            other.emplace(m_films, "shared");
+        {
+            std::fstream f(index, std::ios::in | std::ios::out | std::ios::binary);
+            c.damage(f);
+        }
+        m_scripted.clearCalls();
+        m_scripted.answerFile(m_films);
+        m_main->DoOpen();
+        ASSERT_EQ(messageCaptions(), std::vector<std::string>{"Notice"}) << ::testing::PrintToString(messageTexts());
+        EXPECT_NE(messageTexts()[0].find(index), std::string::npos) << messageTexts()[0];
+        EXPECT_NE(messageTexts()[0].find("rebuilt"), std::string::npos) << messageTexts()[0];
+        EXPECT_EQ(m_scripted.callsOf(Kind::Message)[0].message.icon, platform::Icon::Information);
+        EXPECT_EQ(m_state->settings.lastDatabase, m_films);
+        EXPECT_EQ(m_state->table.indexName(), "NewIndex");
+        EXPECT_EQ(countLabel(), "2");
+        EXPECT_EQ(m_main->viewerModel().data(m_main->viewerModel().index(0, 0)).toString(), "One");
+        EXPECT_EQ(m_main->viewerModel().data(m_main->viewerModel().index(1, 0)).toString(), "Two");
+        m_scripted.answerFile(master());
+        m_main->DoOpen();
+    }
 }
 
 TEST_F(DatabaseCommandsTest, OpeningEndsASearch)

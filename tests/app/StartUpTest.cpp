@@ -167,6 +167,25 @@ TEST_F(StartUpTest, MissingLastDatabaseFallsBackToMaster)
     EXPECT_EQ(main.windowTitle(), "ReelLedger Rozira 95 (MASTER)");
 }
 
+TEST_F(StartUpTest, AnUnreadableIndexIsRebuiltAtStartAndTheUserTold)
+{
+    makeVideoDatabase(master(), {"Zulu", "Alpha"});
+    {
+        db::Table t;
+        t.setPath(master());
+        db::replaceSortIndex(t, "Upper(Title)");
+    }
+    std::ofstream(homeFile("MASTER.MDX"), std::ios::binary | std::ios::trunc) << std::string(3000, '\x5A');
+    writeSettings("[Sort Order]\nPrimary Sort=1\n");
+    TMain &main = start();
+    ASSERT_TRUE(main.started());
+    ASSERT_EQ(messageCaptions(), std::vector<std::string>{"Notice"});
+    EXPECT_NE(messageTexts()[0].find(homeFile("MASTER.MDX")), std::string::npos) << messageTexts()[0];
+    EXPECT_EQ(m_state->table.indexName(), "NewIndex");
+    EXPECT_EQ(main.viewerModel().data(main.viewerModel().index(0, 0)).toString(), "Alpha");
+    EXPECT_EQ(main.viewerModel().data(main.viewerModel().index(1, 0)).toString(), "Zulu");
+}
+
 TEST_F(StartUpTest, ForeignLastDatabaseAsksUntilAValidFileIsOpened)
 {
     const std::string foreign = homeFile("ADDRESS.DBF");

@@ -186,7 +186,7 @@ for kind, records in (('live', t.records), ('deleted', t.deleted)):
     std::string out;
     ASSERT_EQ(runPython(dir, script, dbPath, &out), 0) << out;
 
-    std::vector<std::string> expected = {"encoding cp1252 87 4"};
+    std::vector<std::string> expected = {"encoding cp1252 " + std::to_string(AnsiLanguageDriver) + " 4"};
     for (const Column &c : videoColumns())
         expected.push_back("field " + upperCase(c.name) + " " + c.type + " " + std::to_string(c.width) + " " +
                            std::to_string(c.decimals));
@@ -334,6 +334,81 @@ t.close()
     EXPECT_EQ(t.text("seen"), "F");
     t.next();
     EXPECT_TRUE(t.eof());
+}
+
+// The characters Windows-1252 has beyond Latin-1 (euro sign, curly quotes, dashes) are what
+// a reader that takes our language driver for another code page garbles.
+TEST_F(IndependentReadersTest, AnsiPunctuationReadsTheSameElsewhere)
+{
+    const std::vector<std::string> titles = {"5 \x80 only", "\x93quoted\x94 and \x91single\x92", "en \x96 em \x97",
+                                             "dots\x85 \x84low\x93", "caf\xE9 \xDF"};
+    {
+        Table t;
+        t.setPath(dbPath);
+        t.open(OpenMode::Shared);
+        for (const std::string &title : titles)
+            appendVideo(t, {title, "2000", "", ""});
+    }
+    Table sorted;
+    sorted.setPath(dbPath);
+    replaceSortIndex(sorted, "Upper(Left(Title,20))");
+    std::ifstream table(dbPath, std::ios::binary), index(mdxPath, std::ios::binary);
+    char tableHeader[32] = {}, indexHeader[32] = {};
+    table.read(tableHeader, 32);
+    index.read(indexHeader, 32);
+    EXPECT_EQ(uint8_t(tableHeader[29]), 0x03);
+    EXPECT_EQ(uint8_t(indexHeader[31]), 0x03) << "TDbf wants the index's mark to match the table's";
+
+    bool checked = false;
+    if (pythonHas("dbfread")) {
+        const char *script = R"(import sys
+from dbfread import DBF
+t = DBF(sys.argv[1])
+print(t.encoding)
+for r in t:
+    print(ascii(r['TITLE']))
+)";
+        std::string out;
+        ASSERT_EQ(runPython(dir, script, dbPath, &out), 0) << out;
+        EXPECT_EQ(out, joined({"cp1252", "'5 \\u20ac only'", "'\\u201cquoted\\u201d and \\u2018single\\u2019'",
+                               "'en \\u2013 em \\u2014'", "'dots\\u2026 \\u201elow\\u201c'", "'caf\\xe9 \\xdf'"}));
+        checked = true;
+    }
+    if (haveCommand("dbf_dump")) {
+        // XBase hands the bytes over as they are: they must be the ones we were given.
+        std::string out;
+        ASSERT_EQ(runCommand("dbf_dump --fields TITLE " + shellQuoted(dbPath) + " 2>&1", &out), 0) << out;
+        EXPECT_EQ(out, joined(titles));
+        checked = true;
+    }
+    if (!checked)
+        GTEST_SKIP() << "neither python3-dbfread nor libdbd-xbase-perl is installed";
+}
+
+// python3-dbf writing in a DOS code page, with a dBase III memo file beside the table.
+TEST_F(IndependentReadersTest, WeReadPythonDbfDosTablesAndMemos)
+{
+    if (!pythonHas("dbf"))
+        GTEST_SKIP() << "python3-dbf is not installed";
+    const std::string path = dir.file("dos.dbf");
+    const char *script = R"(import sys, dbf
+t = dbf.Table(sys.argv[1], 'name C(12); notes M', dbf_type='db3', codepage='cp437')
+t.open(dbf.READ_WRITE)
+t.append(('caf\u00e9 \u00df', 'r\u00e9sum\u00e9\r\nsecond line'))
+t.append(('\u2554\u2550 box', ''))
+t.close()
+)";
+    std::string out;
+    ASSERT_EQ(runPython(dir, script, path, &out), 0) << out;
+    Table t;
+    t.setPath(path);
+    t.open(OpenMode::ReadOnly);
+    EXPECT_EQ(t.storedText().codePage().number(), 437);
+    EXPECT_TRUE(t.problems().empty());
+    EXPECT_EQ(t.record(1).text("name"), "caf\xE9 \xDF");
+    EXPECT_EQ(t.record(1).text("notes"), "r\xE9sum\xE9\r\nsecond line");
+    EXPECT_EQ(t.record(2).text("name"), "?? box"); // box drawing has no place in Windows-1252
+    EXPECT_EQ(t.record(2).text("notes"), "");
 }
 
 } // namespace

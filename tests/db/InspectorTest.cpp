@@ -269,4 +269,77 @@ TEST_F(InspectorTest, BadFilesGiveOneLineNamingTheFile)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+uint32_t get32(const std::string &b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | uint8_t(b.at(at + size_t(i)));
+    return v;
+}
+
+void writeFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A table whose header counts none of its 300 records, and an index whose keys are out of
+// order: the maintenance commands leave them as they are, the dump says what is wrong.
+TEST_F(InspectorTest, DamagedFilesAreLeftAsTheyAreAndSaidToBe)
+{
+    ASSERT_EQ(run({"create", dbPath}).status, 0);
+    {
+        Table t;
+        t.setPath(dbPath);
+        t.open(OpenMode::Exclusive);
+        t.setSyncOnPost(false);
+        for (int i = 0; i < 300; ++i) {
+            t.append();
+            t.setText("Title", "Video " + std::to_string(i * 7 % 300));
+            t.post();
+        }
+    }
+    ASSERT_EQ(run({"reindex", dbPath, "Upper(Left(Title,20))"}).status, 0);
+    const std::string sound = readFile(dbPath);
+    const std::string mdxPath = dir.file("VIDEOS.MDX");
+    const std::string soundIndex = readFile(mdxPath);
+
+    std::string uncounted = sound;
+    std::fill_n(uncounted.begin() + 4, 4, '\0');
+    writeFile(dbPath, uncounted);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"pack", dbPath}, {"reindex", dbPath, "Upper(Title)"}}) {
+        SCOPED_TRACE(args[0]);
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(dbPath), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("counts 0 records but the file holds 300"), std::string::npos) << r.err;
+        EXPECT_TRUE(readFile(dbPath) == uncounted) << "the table was changed";
+        EXPECT_TRUE(readFile(mdxPath) == soundIndex) << "the index was changed";
+    }
+    const Result dump = run({"dump", dbPath});
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(lines(dump.out).size(), 1u) << "only the column names: the header counts no records";
+    EXPECT_NE(dump.err.find("counts 0 records but the file holds 300"), std::string::npos) << dump.err;
+
+    // The first two entries of the first leaf swapped: every page is fine, the order is not.
+    writeFile(dbPath, sound);
+    std::string swapped = soundIndex;
+    size_t node = 512 * size_t(get32(swapped, 512 * size_t(get32(swapped, 544))));
+    const size_t entryLength = 24;
+    while (get32(swapped, node + 8 + get32(swapped, node) * entryLength) != 0)
+        node = 512 * size_t(get32(swapped, node + 8)); // down the left-most children to a leaf
+    std::swap_ranges(swapped.begin() + long(node + 8), swapped.begin() + long(node + 8 + entryLength),
+                     swapped.begin() + long(node + 8 + entryLength));
+    writeFile(mdxPath, swapped);
+    const Result byTag = run({"dump", dbPath, "--tag", "NEWINDEX"});
+    EXPECT_EQ(byTag.status, 1);
+    EXPECT_EQ(byTag.out, "");
+    EXPECT_NE(byTag.err.find(mdxPath), std::string::npos) << byTag.err;
+    EXPECT_NE(byTag.err.find("out of order"), std::string::npos) << byTag.err;
+    EXPECT_TRUE(readFile(mdxPath) == swapped);
+    // Regeneration, here through reindex, mends it.
+    ASSERT_EQ(run({"reindex", dbPath, "Upper(Left(Title,20))"}).status, 0);
+    EXPECT_EQ(dumped({"dump", dbPath, "--tag", "NEWINDEX"}).size(), 300u);
+}
+
 } // namespace

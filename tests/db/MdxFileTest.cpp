@@ -558,6 +558,8 @@ TEST(MdxFile, IndependentReaderListsTheSameKeys)
         model.insert({key, 10000 + i});
     }
 
+    EXPECT_EQ(file->structureProblem(), "") << "updates in place keep the tree sound";
+
     std::string listing;
     ASSERT_EQ(runCommand("index_dump '" + path + "' TITLE 2>&1", &listing), 0) << listing;
     std::istringstream lines(listing);

@@ -1,10 +1,13 @@
 #include "db/dbf/DbfFile.h"
 
 #include "db/DatabaseError.h"
+#include "db/io/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/mman.h>
@@ -19,6 +22,8 @@ namespace {
 // readers take it shared, an exclusive user takes it exclusively), one for writers.
 constexpr long OpenLockOffset = 0x7FFFFF00L;
 constexpr long WriteLockOffset = 0x7FFFFF01L;
+// Held shared by every user whose index changes may not have reached the disk yet.
+constexpr long SessionLockOffset = 0x7FFFFF02L;
 
 uint16_t get16(const unsigned char *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t get32(const unsigned char *p)
@@ -51,24 +56,98 @@ std::string inQuotes(const std::string &path) { return "\"" + path + "\""; }
 
 void writeAll(int fd, const void *data, size_t size, off_t offset, const std::string &path)
 {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        ssize_t n = pwrite(fd, p, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DatabaseError("Cannot write table " + inQuotes(path) + ": " + std::strerror(errno));
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
+    if (const int error = io::pwriteAll(fd, data, size, offset))
+        throw DatabaseError("Cannot write table " + inQuotes(path) + ": " + std::strerror(error));
+}
+
+bool isKnownType(char type)
+{
+    return std::strchr("CNFDLM", type) != nullptr && type != '\0';
+}
+
+// What the descriptors and the header length say against each other; they are readable.
+std::string layoutDamage(const unsigned char *p, size_t size, const DbfHeader &header, const ColumnList &columns,
+                         bool terminated, size_t descriptorsEnd)
+{
+    const size_t expected = descriptorsEnd + 1;
+    if (terminated && header.headerLength != expected && header.headerLength != expected + 1)
+        return "header length " + std::to_string(header.headerLength) + " does not match its " +
+               std::to_string(columns.size()) + " column descriptors (" + std::to_string(expected) + ")";
+    // Without a terminator the descriptors fill the header; a terminator just past it means
+    // the header length stops one byte short.
+    if (!terminated && header.headerLength < size && p[header.headerLength] == 0x0D)
+        return "header length " + std::to_string(header.headerLength) + " stops before the end of the descriptors";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column &c = columns[i];
+        const std::string which = "column " + std::to_string(i + 1);
+        for (char ch : c.name)
+            if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7E)
+                return which + " has a garbled name";
+        if (!isKnownType(c.type))
+            return which + " (" + c.name + ") has the unknown type " +
+                   (c.type > 0x20 && c.type < 0x7F ? std::string(1, c.type) : "byte " + std::to_string(uint8_t(c.type)));
+        if ((c.type == 'D' && c.width != 8) || (c.type == 'L' && c.width != 1) ||
+            ((c.type == 'N' || c.type == 'F') && (c.width > 20 || (c.decimals > 0 && c.decimals >= c.width))) ||
+            (c.type == 'M' && c.width != 10))
+            return which + " (" + c.name + ") has an impossible size for type " + std::string(1, c.type) + " (" +
+                   std::to_string(c.width) + "," + std::to_string(c.decimals) + ")";
+        for (size_t j = 0; j < i; ++j)
+            if (strcasecmp(columns[j].name.c_str(), c.name.c_str()) == 0)
+                return "two columns are named " + c.name;
     }
+    return {};
+}
+
+std::string counted(uint64_t n, const char *what)
+{
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
+// What the record area says against the header's record count; readable is set to the
+// records the file really holds, up to that count. byteAt reads one byte of the file.
+template <typename ByteAt>
+std::string recordAreaDamage(const DbfHeader &header, uint32_t count, uint64_t size, ByteAt byteAt,
+                             uint32_t &readable)
+{
+    const uint64_t length = header.recordLength;
+    const uint64_t area = size > header.headerLength ? size - header.headerLength : 0;
+    const uint64_t held = area / length;
+    const uint64_t needed = uint64_t(count) * length;
+    readable = count;
+    if (needed > area) {
+        readable = static_cast<uint32_t>(held);
+        return "the header counts " + counted(count, "record") + " but the file holds " +
+               (held == 0 ? std::string("none") : std::to_string(held));
+    }
+    // Up to one record and an end mark past the count is what an append cut short (a kill, a
+    // full disk) leaves before the header counts it: never posted, and the next append writes
+    // over it. More than that is records the header has lost.
+    const uint64_t rest = area - needed;
+    if (rest > length + 1)
+        return "the header counts " + counted(count, "record") + " but the file holds " + std::to_string(held);
+    // A header length a few bytes off shifts every record: the first one's flag shows it.
+    // (Only bytes near the header are read, so opening a large table stays cheap.)
+    if (count > 0) {
+        const int flag = byteAt(header.headerLength);
+        if (flag != ' ' && flag != '*')
+            return "record 1 does not start with a deletion flag (the header length is wrong)";
+    }
+    return {};
 }
 
 } // namespace
 
 void DbfFile::readLayout(const std::string &path, const char *data, size_t size, DbfHeader &header,
-                         ColumnList &columns)
+                         ColumnList &columns, std::string *damage)
+{
+    std::string layout, records;
+    readLayoutParts(path, data, size, header, columns, damage ? &layout : nullptr, &records);
+    if (damage)
+        *damage = layout.empty() || records.empty() ? layout + records : layout + "; " + records;
+}
+
+void DbfFile::readLayoutParts(const std::string &path, const char *data, size_t size, DbfHeader &header,
+                              ColumnList &columns, std::string *layout, std::string *records)
 {
     auto bad = [&](const std::string &problem) {
         throw DatabaseError("Table " + inQuotes(path) + " is damaged or not a dBase table: " + problem);
@@ -139,11 +218,16 @@ void DbfFile::readLayout(const std::string &path, const char *data, size_t size,
     if (offset + 1 > header.recordLength)
         bad("record length " + std::to_string(header.recordLength) + " is shorter than its columns (" +
             std::to_string(offset + 1) + ")");
-    const uint64_t needed =
-        uint64_t(header.headerLength) + uint64_t(header.recordCount) * uint64_t(header.recordLength);
-    if (needed > size)
-        bad("the header counts " + std::to_string(header.recordCount) + " records but the file holds " +
-            std::to_string((size - header.headerLength) / header.recordLength));
+    uint32_t readable = 0;
+    *records = recordAreaDamage(
+        header, header.recordCount, size, [p](uint64_t at) { return int(p[at]); }, readable);
+    if (!layout) {
+        if (readable < header.recordCount)
+            bad(*records);
+        return;
+    }
+    *layout = layoutDamage(p, size, header, columns, terminated, pos);
+    header.recordCount = readable;
 }
 
 std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
@@ -170,7 +254,9 @@ std::unique_ptr<DbfFile> DbfFile::open(const std::string &path, OpenMode mode)
 
     ReadLock guard(*file);
     file->mapFile();
-    DbfFile::readLayout(path, file->m_map, file->m_mappedFileSize, file->m_header, file->m_columns);
+    readLayoutParts(path, file->m_map, file->m_mappedFileSize, file->m_header, file->m_columns,
+                    &file->m_layoutDamage, &file->m_recordDamage);
+    file->m_countedRecords = get32(reinterpret_cast<const unsigned char *>(file->m_map) + 4);
     return file;
 }
 
@@ -247,16 +333,42 @@ void DbfFile::readHeader()
     ssize_t n = pread(m_fd, buffer, sizeof buffer, 0);
     if (n != 32)
         fail("cannot read its header");
-    const uint32_t count = get32(buffer + 4);
     struct stat st {};
-    fstat(m_fd, &st);
-    const uint64_t needed = uint64_t(m_header.headerLength) + uint64_t(count) * m_header.recordLength;
-    if (needed > static_cast<uint64_t>(st.st_size))
-        fail("the header counts " + std::to_string(count) + " records but the file is shorter");
-    m_header.recordCount = count;
+    if (fstat(m_fd, &st) != 0)
+        fail(std::string("cannot read its size: ") + std::strerror(errno));
+    m_countedRecords = get32(buffer + 4);
     m_header.productionIndex = buffer[28];
+    checkRecordArea(static_cast<uint64_t>(st.st_size));
+    const uint64_t needed =
+        uint64_t(m_header.headerLength) + uint64_t(m_header.recordCount) * m_header.recordLength;
     if (needed > m_mappedFileSize)
         mapFile();
+}
+
+void DbfFile::checkRecordArea(uint64_t fileSize)
+{
+    auto byteAt = [this](uint64_t at) {
+        unsigned char byte = 0;
+        return pread(m_fd, &byte, 1, static_cast<off_t>(at)) == 1 ? int(byte) : -1;
+    };
+    uint32_t readable = 0;
+    m_recordDamage = recordAreaDamage(m_header, m_countedRecords, fileSize, byteAt, readable);
+    m_header.recordCount = readable;
+}
+
+std::string DbfFile::damage() const
+{
+    if (m_layoutDamage.empty() || m_recordDamage.empty())
+        return m_layoutDamage + m_recordDamage;
+    return m_layoutDamage + "; " + m_recordDamage;
+}
+
+void DbfFile::refuseIfDamaged(const std::string &operation) const
+{
+    const std::string problem = damage();
+    if (!problem.empty())
+        throw DatabaseError("Cannot " + operation + " table " + inQuotes(m_path) + ": " + problem +
+                            ". The file was left as it is.");
 }
 
 void DbfFile::refresh()
@@ -281,11 +393,16 @@ DbfFile::WriteLock::WriteLock(DbfFile &file) : m_file(file)
     if (file.m_mode == OpenMode::ReadOnly)
         file.fail("it is open for reading only.");
     if (file.m_writeDepth++ == 0) {
+        bool locked = false;
         try {
             file.lockByte(WriteLockOffset, F_WRLCK, true, "is locked");
+            locked = true;
             file.readHeader();
+            file.refuseIfDamaged("change");
         } catch (...) {
             --file.m_writeDepth;
+            if (locked)
+                file.unlockByte(WriteLockOffset);
             throw;
         }
     }
@@ -299,14 +416,15 @@ DbfFile::WriteLock::~WriteLock()
 
 DbfFile::ReadLock::ReadLock(DbfFile &file) : m_file(file)
 {
-    // Inside a write lock we already exclude every other writer.
-    if (file.m_writeDepth == 0)
+    // Inside a write lock, or another read lock, we already exclude every other writer.
+    if (file.m_writeDepth == 0 && file.m_readDepth == 0)
         file.lockByte(WriteLockOffset, F_RDLCK, true, "is locked");
+    ++file.m_readDepth;
 }
 
 DbfFile::ReadLock::~ReadLock()
 {
-    if (m_file.m_writeDepth == 0)
+    if (--m_file.m_readDepth == 0 && m_file.m_writeDepth == 0)
         m_file.unlockByte(WriteLockOffset);
 }
 
@@ -323,15 +441,39 @@ void DbfFile::writeHeader()
 
 uint32_t DbfFile::appendRecord(const std::string &bytes)
 {
+    m_undoReady = false;
     if (bytes.size() != m_header.recordLength)
         fail("internal error: record of the wrong length");
     const uint32_t recno = m_header.recordCount + 1;
     const off_t offset = off_t(m_header.headerLength) + off_t(recno - 1) * m_header.recordLength;
+    // What undoAppend() needs to put back: the count, the length and the bytes written over.
+    // After an append of ours those are known: the end-of-file mark alone.
+    if (m_endKnownAt == m_header.recordCount && m_endKnownAt != 0) {
+        m_undoSize = offset + 1;
+        m_undoTail.assign(1, '\x1A');
+    } else {
+        struct stat st {};
+        if (fstat(m_fd, &st) != 0)
+            fail(std::string("cannot read its size: ") + std::strerror(errno));
+        m_undoSize = st.st_size;
+        m_undoTail.assign(static_cast<size_t>(std::max<off_t>(0, st.st_size - offset)), '\0');
+        if (!m_undoTail.empty() && pread(m_fd, m_undoTail.data(), m_undoTail.size(), offset) < 0)
+            fail(std::string("cannot read its end: ") + std::strerror(errno));
+    }
+    m_undoCount = m_header.recordCount;
+    m_undoReady = true;
+    m_endKnownAt = 0;
     std::string block = bytes;
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
     m_header.recordCount = recno;
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount = recno - 1;
+        throw;
+    }
+    m_endKnownAt = recno;
     return recno; // the mapping grows when a record past its end is read
 }
 
@@ -346,8 +488,14 @@ uint32_t DbfFile::appendRecords(const char *bytes, uint32_t count)
     block.append(bytes, length);
     block += '\x1A';
     writeAll(m_fd, block.data(), block.size(), offset, m_path);
+    m_endKnownAt = 0;
     m_header.recordCount += count;
-    writeHeader();
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount -= count;
+        throw;
+    }
     return m_header.recordCount;
 }
 
@@ -379,9 +527,53 @@ void DbfFile::setProductionIndexFlag(bool on)
     writeAll(m_fd, &flag, 1, 28, m_path);
 }
 
+void DbfFile::undoAppend()
+{
+    if (!m_undoReady)
+        return; // the append failed before it wrote anything
+    m_undoReady = false;
+    m_endKnownAt = 0;
+    const uint32_t count = m_header.recordCount;
+    m_header.recordCount = m_undoCount;
+    try {
+        writeHeader();
+    } catch (...) {
+        m_header.recordCount = count;
+        throw;
+    }
+    const off_t offset = off_t(m_header.headerLength) + off_t(m_undoCount) * m_header.recordLength;
+    if (io::ftruncate(m_fd, m_undoSize) != 0)
+        fail(std::string("cannot be cut back to its length: ") + std::strerror(errno));
+    writeAll(m_fd, m_undoTail.data(), m_undoTail.size(), offset, m_path);
+}
+
 void DbfFile::sync()
 {
-    fdatasync(m_fd);
+    if (io::fdatasync(m_fd) != 0)
+        fail(std::string("cannot be written to disk: ") + std::strerror(errno));
+}
+
+void DbfFile::mapRecords() const
+{
+    const size_t end = m_header.headerLength + size_t(m_header.recordCount) * m_header.recordLength;
+    if (end > m_mappedFileSize)
+        mapFile();
+}
+
+void DbfFile::holdSessionLock()
+{
+    lockByte(SessionLockOffset, F_RDLCK, true, "is locked");
+}
+
+bool DbfFile::othersHoldSessionLock() const
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = SessionLockOffset;
+    lock.l_len = 1;
+    // Our own lock never conflicts with a test from the same open file description.
+    return fcntl(m_fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t languageDriver)
@@ -429,18 +621,20 @@ void DbfFile::create(const std::string &path, const ColumnList &columns, uint8_t
         throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(errno));
     try {
         writeAll(fd, bytes.data(), bytes.size(), 0, path);
-        fsync(fd);
+        if (io::fsync(fd) != 0)
+            throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(errno));
     } catch (...) {
         ::close(fd);
         ::unlink(temp.c_str());
         throw;
     }
     ::close(fd);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    if (io::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
         throw DatabaseError("Cannot create table " + inQuotes(path) + ": " + std::strerror(error));
     }
+    io::syncDirectoryOf(path);
 }
 
 void clearProductionIndexFlag(const std::string &path)
@@ -467,7 +661,7 @@ void clearProductionIndexFlag(const std::string &path)
         }
     }
     const unsigned char zero = 0;
-    if (table && pwrite(fd, &zero, 1, 28) != 1) {
+    if (table && io::pwrite(fd, &zero, 1, 28) != 1) {
         // Nothing to report: the caller only wants the flag gone when it can be.
     }
     ::close(fd);

@@ -1,6 +1,7 @@
 #include "db/mdx/MdxFile.h"
 
 #include "db/DatabaseError.h"
+#include "db/io/FileIo.h"
 #include "db/mdx/MdxLayout.h"
 #include "db/mdx/MdxTree.h"
 
@@ -22,6 +23,7 @@ struct MdxFile::Impl {
     uint32_t blockPages = kBlockPages;
     std::vector<uint8_t> header; // pages 0-3: file header and tag table
     std::vector<TagSlot> tags;
+    UndoLog undo;
 
     [[noreturn]] void fail(const std::string &problem) const { throw DatabaseError(path + ": " + problem); }
 
@@ -30,7 +32,7 @@ struct MdxFile::Impl {
         struct stat st {};
         if (fstat(fd, &st) != 0)
             fail(std::string("cannot examine the file: ") + strerror(errno));
-        return FileView{fd, path, static_cast<uint64_t>(st.st_size), blockPages};
+        return FileView{fd, path, static_cast<uint64_t>(st.st_size), blockPages, const_cast<UndoLog *>(&undo)};
     }
 
     // Takes what it read only once all of it checked out.
@@ -64,6 +66,20 @@ struct MdxFile::Impl {
     {
         if (!writable)
             fail("the index was opened read-only");
+    }
+
+    bool stamped() const { return std::memcmp(header.data() + kHdrStamp, kStampMark, 4) == 0; }
+
+    // Writes the stamp alone, straight through (a change's undo log never takes it back).
+    void writeStamp(uint8_t flags, uint32_t recordCount)
+    {
+        uint8_t *p = header.data() + kHdrStamp;
+        std::memcpy(p, kStampMark, 4);
+        std::memset(p + 4, 0, kStampBytes - 4);
+        p[kHdrStampFlags - kHdrStamp] = flags;
+        putU32(header.data() + kHdrStampRecords, recordCount);
+        if (const int error = io::pwriteAll(fd, p, kStampBytes, kHdrStamp))
+            fail(std::string("cannot write the index: ") + strerror(error));
     }
 
     void writeHeader(uint32_t pagesInFile)
@@ -105,7 +121,182 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string &path, bool writable)
 
 void MdxFile::reload()
 {
-    m_impl->load();
+    Impl &d = *m_impl;
+    // Rebuilding writes a new file and renames it over this one: follow it.
+    struct stat now {}, held {};
+    if (::stat(d.path.c_str(), &now) == 0 && fstat(d.fd, &held) == 0 &&
+        (now.st_ino != held.st_ino || now.st_dev != held.st_dev)) {
+        const int fresh = ::open(d.path.c_str(), (d.writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        if (fresh >= 0) {
+            ::close(d.fd);
+            d.fd = fresh;
+        }
+    }
+    d.load();
+}
+
+IndexStamp MdxFile::stamp() const
+{
+    const Impl &d = *m_impl;
+    IndexStamp s;
+    if (!d.stamped())
+        return s;
+    const uint8_t flags = d.header[kHdrStampFlags];
+    s.present = true;
+    s.updating = (flags & kStampUpdating) != 0;
+    s.session = (flags & kStampSession) != 0;
+    s.recordCount = getU32(d.header.data() + kHdrStampRecords);
+    return s;
+}
+
+void MdxFile::beginUpdate()
+{
+    Impl &d = *m_impl;
+    d.requireWritable();
+    d.load();
+    const IndexStamp s = stamp();
+    d.undo.stamp.assign(d.header.begin() + kHdrStamp, d.header.begin() + kHdrStamp + kStampBytes);
+    d.writeStamp(kStampSession | kStampUpdating, s.recordCount);
+    // The mark must be on disk before any change it guards can be.
+    if (!s.session && io::fdatasync(d.fd) != 0) {
+        const int error = errno;
+        io::pwriteAll(d.fd, d.undo.stamp.data(), kStampBytes, kHdrStamp); // nothing else was written
+        d.load();
+        d.fail(std::string("cannot write the index to disk: ") + strerror(error));
+    }
+    d.undo.overwritten.clear();
+    d.undo.writeFailed = false;
+    d.undo.size = d.view().size;
+    d.undo.active = true;
+}
+
+void MdxFile::endUpdate(uint32_t recordCount)
+{
+    Impl &d = *m_impl;
+    d.undo.active = false;
+    d.undo.overwritten.clear();
+    d.writeStamp(d.header[kHdrStampFlags] & ~kStampUpdating, recordCount);
+}
+
+bool MdxFile::rollbackUpdate(bool clearMark)
+{
+    Impl &d = *m_impl;
+    d.undo.active = false;
+    bool restored = true;
+    for (auto it = d.undo.overwritten.rbegin(); it != d.undo.overwritten.rend(); ++it)
+        if (io::pwriteAll(d.fd, it->second.data(), it->second.size(), static_cast<off_t>(it->first)) != 0)
+            restored = false;
+    d.undo.overwritten.clear();
+    struct stat st {};
+    if (restored && fstat(d.fd, &st) == 0 && uint64_t(st.st_size) > d.undo.size &&
+        io::ftruncate(d.fd, static_cast<off_t>(d.undo.size)) != 0)
+        restored = false;
+    if (restored && clearMark) {
+        // The stamp as it was; a clean one only once what it vouches for is on disk again.
+        const bool clean = (d.undo.stamp[kHdrStampFlags - kHdrStamp] & kStampSession) == 0;
+        if (clean && io::fdatasync(d.fd) != 0)
+            restored = false;
+        else if (io::pwriteAll(d.fd, d.undo.stamp.data(), kStampBytes, kHdrStamp) != 0)
+            restored = false;
+    }
+    try {
+        d.load();
+    } catch (const DatabaseError &) {
+        restored = false;
+    }
+    return restored;
+}
+
+bool MdxFile::updateWriteFailed() const
+{
+    return m_impl->undo.writeFailed;
+}
+
+void MdxFile::endSession()
+{
+    Impl &d = *m_impl;
+    d.load();
+    const IndexStamp s = stamp();
+    if (!s.session || s.updating)
+        return;
+    if (io::fdatasync(d.fd) != 0)
+        d.fail(std::string("cannot write the index to disk: ") + strerror(errno));
+    d.writeStamp(0, s.recordCount);
+}
+
+namespace {
+
+// Whether a tag lists every record of its table: no FOR filter, not unique.
+bool holdsEveryRecord(const TagState &t)
+{
+    return t.raw[kTagForFilter] == 0 && t.raw[kTagUnique] == 0 && !(t.flags & (kFlagUnique | kFlagDistinct));
+}
+
+// Walks a tag and hands back its record numbers in key order. The walk itself checks that
+// pages lie inside the file and are reached once, that nodes hold no more keys than the tag
+// allows and that the keys of ascending character tags are in order. Given the table's record
+// count it also checks that no record is listed twice and that a tag holding every record
+// lists each of 1..recordCount; records past the count are left out, or with strict set are a
+// fault. Throws DatabaseError naming the fault.
+std::vector<uint32_t> walkChecked(const FileView &f, const TagState &t, const uint32_t *recordCount, bool strict)
+{
+    const bool everyRecord = holdsEveryRecord(t);
+    std::vector<uint32_t> out;
+    std::vector<bool> seen(recordCount ? size_t(*recordCount) + 1 : 0);
+    std::string problem;
+    walkTree(f, t, [&](const uint8_t *, uint32_t record) {
+        if (!problem.empty())
+            return;
+        if (recordCount) {
+            if (record > *recordCount) {
+                if (strict)
+                    problem = "it lists record " + std::to_string(record) + " of a table of " +
+                              std::to_string(*recordCount);
+                return;
+            }
+            if (seen[record]) {
+                problem = "it lists record " + std::to_string(record) + " twice";
+                return;
+            }
+            seen[record] = true;
+        }
+        out.push_back(record);
+    });
+    if (problem.empty() && recordCount && everyRecord && out.size() != *recordCount)
+        problem = "it lists " + std::to_string(out.size()) + " of the table's " + std::to_string(*recordCount) +
+                  " records";
+    if (!problem.empty())
+        f.fail("tag " + t.name + ": " + problem);
+    return out;
+}
+
+} // namespace
+
+std::string MdxFile::structureProblem(std::optional<uint32_t> tableRecords) const
+{
+    const Impl &d = *m_impl;
+    try {
+        FileView f = d.view();
+        for (const TagSlot &slot : d.tags)
+            walkChecked(f, readTagState(f, slot), tableRecords ? &*tableRecords : nullptr, true);
+    } catch (const DatabaseError &error) {
+        // The reader's messages start with the file's name; the caller names it its own way.
+        std::string message = error.what();
+        const std::string prefix = d.path + ": ";
+        if (message.compare(0, prefix.size(), prefix) == 0)
+            message.erase(0, prefix.size());
+        return message;
+    }
+    return {};
+}
+
+std::vector<uint32_t> MdxFile::checkedRecordOrder(const std::string &tagName, uint32_t recordCount,
+                                                  bool strict) const
+{
+    const Impl &d = *m_impl;
+    const TagSlot &slot = d.find(tagName);
+    FileView f = d.view();
+    return walkChecked(f, readTagState(f, slot), &recordCount, strict);
 }
 
 std::vector<TagInfo> MdxFile::tags() const
@@ -226,7 +417,8 @@ void MdxFile::removeKey(const std::string &tagName, const std::string &key, uint
 }
 
 void MdxFile::writeFresh(const std::string &path, const std::string &tableName, uint8_t languageDriver,
-                         const std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> &tags)
+                         const std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> &tags,
+                         std::optional<uint32_t> recordCount)
 {
     auto fail = [&](const std::string &problem) { throw DatabaseError(path + ": " + problem); };
     if (tags.size() > kMaxTags)
@@ -244,6 +436,10 @@ void MdxFile::writeFresh(const std::string &path, const std::string &tableName, 
     std::vector<std::vector<uint8_t>> parts(1, std::vector<uint8_t>(kHeaderBytes, 0));
     uint8_t *header = parts[0].data();
     initHeader(header, tableName, languageDriver);
+    if (recordCount) {
+        std::memcpy(header + kHdrStamp, kStampMark, 4);
+        putU32(header + kHdrStampRecords, *recordCount);
+    }
     uint32_t page = kHeaderPages;
     for (size_t i = 0; i < tags.size(); ++i) {
         parts.push_back(buildTagImage(tags[i].first, tags[i].second, page, kBlockPages));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ class TreeUpdate;
 struct IndexEntry {
     std::string key;
     uint32_t record = 0;
+};
+
+// The engine's own stamp in the index header: whether a change was cut short, and how many
+// table records the index covered when it was last brought up to date.
+struct IndexStamp {
+    bool present = false;  // false for indexes other programs wrote
+    bool updating = false; // a change began and did not finish
+    bool session = false;  // changed since it was last known to be on disk
+    uint32_t recordCount = 0;
 };
 
 struct TagInfo {
@@ -48,8 +58,37 @@ public:
 
     const std::string &path() const { return m_path; }
 
-    // Re-read the header and tag table from disk (another process may have changed them).
+    // Re-read the header and tag table from disk (another process may have changed them, or
+    // put a new file in this one's place: that one is opened instead).
     void reload();
+
+    IndexStamp stamp() const;
+
+    // A change made in place, as posting a record makes. beginUpdate() marks the file as
+    // changing (the first time also as holding changes that may not be on disk, and syncs that
+    // mark before anything else is written); until endUpdate() every write can be taken back
+    // by rollbackUpdate(), which answers whether the file is again as it was (with clearMark,
+    // the mark too; without, it stays for the next user to rebuild the index). endUpdate()
+    // records the table's record count and clears the mark. A program that dies in between
+    // leaves the mark for the next user to find.
+    void beginUpdate();
+    void endUpdate(uint32_t recordCount);
+    bool rollbackUpdate(bool clearMark);
+    // Whether a write failed since beginUpdate() (as opposed to a check of the tree).
+    bool updateWriteFailed() const;
+    // Syncs the file and clears the mark of changes that may not be on disk.
+    void endSession();
+
+    // What makes the index unfit to use, or "" when it is sound: for every tag, pages inside
+    // the file and reached once, key counts within a node's capacity, keys in order (for
+    // ascending character tags) and, given the table's record count, no record listed twice,
+    // none past the count, and every record listed (tags that hold every record: no FOR
+    // filter, not unique).
+    std::string structureProblem(std::optional<uint32_t> tableRecords = std::nullopt) const;
+    // One tag's record numbers in key order, checked on the way as structureProblem checks
+    // it, except that records past recordCount are left out unless strict is set. Throws
+    // DatabaseError naming the fault.
+    std::vector<uint32_t> checkedRecordOrder(const std::string &tagName, uint32_t recordCount, bool strict) const;
 
     std::vector<TagInfo> tags() const;
     bool hasTag(const std::string &name) const; // case-insensitive
@@ -73,9 +112,12 @@ public:
     void removeKey(const std::string &tagName, const std::string &key, uint32_t record);
 
     // Writes a complete new index holding the given tags (with their entries) to path,
-    // through a temporary file beside it renamed over the old one.
+    // through a temporary file beside it (path + ".tmp"), synced and renamed over the old one.
+    // With a record count the engine's stamp says the index covers that many records;
+    // without one the file carries no stamp, as another program's would not.
     static void writeFresh(const std::string &path, const std::string &tableName, uint8_t languageDriver,
-                           const std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> &tags);
+                           const std::vector<std::pair<TagInfo, std::vector<IndexEntry>>> &tags,
+                           std::optional<uint32_t> recordCount = std::nullopt);
 
 private:
     MdxFile() = default;

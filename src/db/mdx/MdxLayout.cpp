@@ -1,6 +1,7 @@
 #include "db/mdx/MdxLayout.h"
 
 #include "db/DatabaseError.h"
+#include "db/io/FileIo.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -36,16 +37,16 @@ void FileView::read(void *buffer, size_t length, uint64_t offset) const
 
 void FileView::write(const void *buffer, size_t length, uint64_t offset) const
 {
-    const auto *in = static_cast<const uint8_t *>(buffer);
-    while (length > 0) {
-        ssize_t put = ::pwrite(fd, in, length, static_cast<off_t>(offset));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            fail(std::string("cannot write the index: ") + strerror(put < 0 ? errno : EIO));
-        in += put;
-        offset += static_cast<uint64_t>(put);
-        length -= static_cast<size_t>(put);
+    if (undo && undo->active && offset < undo->size) {
+        const size_t kept = size_t(std::min<uint64_t>(length, undo->size - offset));
+        std::vector<uint8_t> old(kept);
+        read(old.data(), kept, offset);
+        undo->overwritten.emplace_back(offset, std::move(old));
+    }
+    if (const int error = io::pwriteAll(fd, buffer, length, static_cast<off_t>(offset))) {
+        if (undo)
+            undo->writeFailed = true;
+        fail(std::string("cannot write the index: ") + strerror(error));
     }
 }
 
@@ -102,7 +103,9 @@ std::string fieldText(const uint8_t *p, size_t length)
     return std::string(reinterpret_cast<const char *>(p), n);
 }
 
-TagState parseTagState(const FileView &file, uint32_t headerPage, const std::string &name)
+// The root is checked only by those about to use the tree: listing the tags must work on an
+// index whose tree is damaged, so that it can be rebuilt.
+TagState parseTagState(const FileView &file, uint32_t headerPage, const std::string &name, bool checkRoot = true)
 {
     std::string what = "tag " + name;
     if (headerPage < kHeaderPages)
@@ -122,6 +125,7 @@ TagState parseTagState(const FileView &file, uint32_t headerPage, const std::str
     t.keyType = static_cast<char>(r[kTagKeyType]);
     t.keyLength = getU16(r + kTagKeyLength);
     t.entryLength = getU16(r + kTagEntryLength);
+    t.maxKeys = getU16(r + kTagMaxKeys);
     t.firstLeaf = getU32(r + kTagFirstLeaf);
     t.lastLeaf = getU32(r + kTagLastLeaf);
     if (t.keyLength == 0 || t.keyLength > kMaxKeyLength)
@@ -129,7 +133,8 @@ TagState parseTagState(const FileView &file, uint32_t headerPage, const std::str
     if (t.entryLength != entryLengthFor(t.keyLength) || uint32_t(t.entryLength) + 12 > file.blockBytes())
         file.fail(what + ": entry length " + std::to_string(t.entryLength) + " does not match key length " +
                   std::to_string(t.keyLength));
-    file.checkBlock(t.root, what + ": the root");
+    if (checkRoot)
+        file.checkBlock(t.root, what + ": the root");
     return t;
 }
 
@@ -141,7 +146,7 @@ TagSlot readTagSlot(const FileView &file, const uint8_t *header, unsigned index)
     TagSlot slot;
     slot.headerPage = getU32(e);
     slot.info.name = fieldText(e + 4, 11);
-    TagState t = parseTagState(file, slot.headerPage, slot.info.name);
+    TagState t = parseTagState(file, slot.headerPage, slot.info.name, false);
     slot.info.expression = fieldText(t.raw.data() + kTagExpression, kExpressionBytes);
     slot.info.keyType = t.keyType != 0 ? t.keyType : static_cast<char>(e[20]);
     slot.info.keyLength = t.keyLength;
@@ -390,38 +395,21 @@ void replaceFile(const std::string &path, const std::vector<std::vector<uint8_t>
         fail("cannot create " + temp + ": " + strerror(errno));
     int error = 0;
     for (const std::vector<uint8_t> &part : parts) {
-        const uint8_t *p = part.data();
-        size_t left = part.size();
-        while (left > 0 && error == 0) {
-            ssize_t put = ::write(fd, p, left);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                error = put < 0 ? errno : EIO;
-            } else {
-                p += put;
-                left -= size_t(put);
-            }
-        }
+        if (error == 0)
+            error = io::writeAll(fd, part.data(), part.size());
     }
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && io::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+    if (error == 0 && io::rename(temp.c_str(), path.c_str()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
         fail("cannot write the index: " + std::string(strerror(error)));
     }
     // Make the rename itself durable.
-    size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    io::syncDirectoryOf(path);
 }
 
 } // namespace db::mdx

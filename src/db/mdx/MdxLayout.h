@@ -40,6 +40,16 @@ constexpr size_t kHdrLanguage = 31;
 constexpr size_t kHdrPagesInFile = 32;
 constexpr size_t kHdrFreePage = 36;
 constexpr size_t kHdrUpdated = 44;
+// Our own stamp, in header bytes the format leaves unused (other readers skip them): a mark
+// naming this engine, the state flags below and the number of table records the index covered
+// when it was last brought up to date.
+constexpr size_t kHdrStamp = 48;
+constexpr size_t kHdrStampFlags = 52;
+constexpr size_t kHdrStampRecords = 56;
+constexpr size_t kStampBytes = 12;
+constexpr uint8_t kStampMark[4] = {'R', 'L', 'i', 'x'};
+constexpr uint8_t kStampSession = 0x01;  // changed since it was last known to be on disk
+constexpr uint8_t kStampUpdating = 0x02; // a change is under way
 
 // Tag header offsets.
 constexpr size_t kTagRoot = 0;
@@ -51,6 +61,7 @@ constexpr size_t kTagMaxKeys = 14;
 constexpr size_t kTagEntryLength = 18;
 constexpr size_t kTagUnique = 23;
 constexpr size_t kTagExpression = 24;
+constexpr size_t kTagForFilter = 245;
 constexpr size_t kTagHasKeys = 246;
 constexpr size_t kTagFirstLeaf = 248;
 constexpr size_t kTagLastLeaf = 252;
@@ -91,12 +102,22 @@ inline int maxKeysFor(uint32_t blockBytes, int entryLength)
     return int(blockBytes - 12) / entryLength;
 }
 
+// Bytes a change wrote over, kept so that the change can be taken back.
+struct UndoLog {
+    bool active = false;
+    uint64_t size = 0; // the file's length when the change began
+    bool writeFailed = false;
+    std::vector<uint8_t> stamp; // the stamp as it was
+    std::vector<std::pair<uint64_t, std::vector<uint8_t>>> overwritten;
+};
+
 // An open index file with its size taken once per operation; every read is checked against it.
 struct FileView {
     int fd = -1;
     const std::string &path;
     uint64_t size = 0;
     uint32_t blockPages = kBlockPages;
+    UndoLog *undo = nullptr; // when set, write() keeps what it overwrites
 
     uint32_t blockBytes() const { return blockPages * kPageSize; }
     uint64_t pages() const { return size / kPageSize; }
@@ -132,6 +153,7 @@ struct TagState {
     char keyType = 'C';
     int keyLength = 0;
     int entryLength = 0;
+    int maxKeys = 0; // as the tag header says; 0 when it does not
     std::vector<uint8_t> raw; // the whole header page, so foreign bytes survive a rewrite
 };
 

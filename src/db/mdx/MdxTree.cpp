@@ -13,29 +13,65 @@ struct Walker {
     LeafFn fn;
     void *context;
     uint32_t blockBytes;
-    size_t fitKeys;
+    size_t capacity;
+    bool ordered; // keys in byte order: ascending character tags
     std::vector<bool> visited;
+    std::string lastKey;
+    uint32_t lastRecord = 0;
+    bool any = false;
 
     [[noreturn]] void fail(const std::string &problem) const
     {
         file.fail("tag " + tag.name + ": " + problem);
     }
 
-    void node(uint32_t page, const uint8_t *b, int depth)
+    // A block belongs to one node only: a page met again means a cycle or two nodes sharing.
+    void claim(uint32_t page)
+    {
+        for (uint32_t p = page; p < page + file.blockPages; ++p) {
+            if (visited[p])
+                fail("page " + std::to_string(page) + " is reached twice (the tree has a cycle)");
+            visited[p] = true;
+        }
+    }
+
+    static int compare(const uint8_t *a, const std::string &b)
+    {
+        return std::memcmp(a, b.data(), b.size());
+    }
+
+    // Every key under an interior entry lies between the entry before it and its own key.
+    void node(uint32_t page, const uint8_t *b, int depth, const std::string *low, const std::string *high)
     {
         const size_t entryLength = size_t(tag.entryLength);
+        const size_t keyLength = size_t(tag.keyLength);
         uint32_t n = getU32(b);
-        if (n > fitKeys)
+        if (n > capacity)
             fail("the node at page " + std::to_string(page) + " claims " + std::to_string(n) +
                  " keys, more than fit in a block");
         size_t trailingAt = 8 + n * entryLength;
         uint32_t trailing = trailingAt + 4 <= blockBytes ? getU32(b + trailingAt) : 0;
         const uint8_t *e = b + 8;
+        auto outOfOrder = [&](const char *how) {
+            fail("the keys at page " + std::to_string(page) + " are out of order (" + how + ")");
+        };
         if (trailing == 0) {
             for (uint32_t i = 0; i < n; ++i, e += entryLength) {
                 uint32_t record = getU32(e);
                 if (record == 0)
                     fail("the leaf at page " + std::to_string(page) + " holds record number 0");
+                if (ordered) {
+                    if (any) {
+                        const int c = compare(e + 4, lastKey);
+                        if (c < 0 || (c == 0 && record <= lastRecord))
+                            outOfOrder(c < 0 ? "a key below the one before it" : "equal keys not in record order");
+                    }
+                    if ((low && compare(e + 4, *low) < 0) || (high && compare(e + 4, *high) > 0))
+                        outOfOrder("a key outside the range its parent gives");
+                    lastKey.assign(reinterpret_cast<const char *>(e + 4), keyLength);
+                    lastRecord = record;
+                    any = true;
+                }
                 fn(context, e + 4, record);
             }
             return;
@@ -45,14 +81,18 @@ struct Walker {
         if (depth >= kMaxDepth)
             fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels");
         std::vector<uint32_t> children(n + 1);
-        for (uint32_t i = 0; i < n; ++i, e += entryLength)
+        std::vector<std::string> keys(n);
+        for (uint32_t i = 0; i < n; ++i, e += entryLength) {
             children[i] = getU32(e);
+            keys[i].assign(reinterpret_cast<const char *>(e + 4), keyLength);
+            if (ordered && ((i > 0 && keys[i] < keys[i - 1]) || (low && keys[i] < *low) ||
+                            (high && keys[i] > *high)))
+                outOfOrder("interior keys");
+        }
         children[n] = trailing;
         for (uint32_t child : children) {
             file.checkBlock(child, "tag " + tag.name + ": the node at page " + std::to_string(page));
-            if (visited[child])
-                fail("page " + std::to_string(child) + " is reached twice (the tree has a cycle)");
-            visited[child] = true;
+            claim(child);
         }
         // Children written together lie side by side: read each run with one call.
         std::vector<uint8_t> blocks(children.size() * blockBytes);
@@ -65,7 +105,8 @@ struct Walker {
             i = j;
         }
         for (size_t i = 0; i < children.size(); ++i)
-            node(children[i], blocks.data() + i * blockBytes, depth + 1);
+            node(children[i], blocks.data() + i * blockBytes, depth + 1, i == 0 ? low : &keys[i - 1],
+                 i < n ? &keys[i] : high);
     }
 };
 
@@ -79,18 +120,18 @@ int compareKeys(const std::string &a, const std::string &b)
 void walkTreeRaw(const FileView &file, const TagState &tag, LeafFn fn, void *context)
 {
     const uint32_t blockBytes = file.blockBytes();
-    Walker w{file,
-             tag,
-             fn,
-             context,
-             blockBytes,
-             (blockBytes - 8) / uint32_t(tag.entryLength),
-             std::vector<bool>(file.pages(), false)};
+    // A node holds what its tag header allows, when that is a size a block can hold.
+    const size_t fit = (blockBytes - 8) / uint32_t(tag.entryLength);
+    const size_t capacity = tag.maxKeys > 0 && size_t(tag.maxKeys) <= fit ? size_t(tag.maxKeys) : fit;
+    const bool ordered = tag.keyType == 'C' && !(tag.flags & kFlagDescending);
+    Walker w{file, tag, fn, context, blockBytes, capacity, ordered, std::vector<bool>(file.pages() + 1, false), {}};
     file.checkBlock(tag.root, "tag " + tag.name + ": the root");
-    w.visited[tag.root] = true;
+    if (tag.headerPage < w.visited.size())
+        w.visited[tag.headerPage] = true;
+    w.claim(tag.root);
     std::vector<uint8_t> root(blockBytes);
     file.read(root.data(), blockBytes, uint64_t(tag.root) * kPageSize);
-    w.node(tag.root, root.data(), 1);
+    w.node(tag.root, root.data(), 1, nullptr, nullptr);
 }
 
 TreeUpdate::TreeUpdate(const FileView &file, TagState &tag, uint32_t pagesInHeader)
