@@ -13,9 +13,6 @@ constexpr std::string_view UnavailableControls[] = {
     // Backup and restore
     "MenuBackup",
     "MenuRestore",
-    // Reports
-    "MenuReports", "ReportButton", "ReportSpeed",
-    "MenuPrint",
     // Help
     "MenuTips",
     "MenuAbout",

@@ -1,6 +1,7 @@
-#include "state/ProgramState.h"
 #include "app/TMain.h"
 #include "platform/qt/QtPlatform.h"
+#include "reports/QtReportDevices.h"
+#include "state/ProgramState.h"
 
 #include <QApplication>
 
@@ -12,6 +13,9 @@ int main(int argc, char *argv[])
     platform::QtPlatform services;
     platform::Platform platform = services.platform();
     app::ProgramState state(platform);
+    // Reports print on the printer the printer set-up and print dialogs configure.
+    reports::QtReportDevices reportDevices(services.printerSetup().printer());
+    state.reportDevices = &reportDevices;
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -31,6 +31,7 @@ public:
         Font,
         Color,
         PrinterSetup,
+        PrintDialog,
         HelpContents,
         HelpKeyword,
         ScreenSize,
@@ -63,6 +64,7 @@ public:
     void answerFont(std::optional<FontDescription> font) { m_fontAnswers.push_back(std::move(font)); }
     void answerColor(std::optional<Color> color) { m_colorAnswers.push_back(color); }
     void answerPrinterSetup(bool accepted) { m_printerAnswers.push_back(accepted); }
+    void answerPrintDialog(bool accepted) { m_printDialogAnswers.push_back(accepted); }
 
     // What the non-interactive queries report.
     void setScreenSize(ScreenSize size) { m_screen = size; }
@@ -82,6 +84,7 @@ public:
     std::optional<FontDescription> chooseFont(const FontRequest &request) override;
     std::optional<Color> chooseColor(Color initial) override;
     bool setupPrinter() override;
+    bool choosePrinter() override;
     void showHelpContents(const std::string &helpFile) override;
     void showHelpKeyword(const std::string &helpFile, const std::string &keyword) override;
     ScreenSize screenSize() override;
@@ -98,6 +101,7 @@ private:
     std::deque<std::optional<FontDescription>> m_fontAnswers;
     std::deque<std::optional<Color>> m_colorAnswers;
     std::deque<bool> m_printerAnswers;
+    std::deque<bool> m_printDialogAnswers;
     ScreenSize m_screen{1024, 768};
     std::optional<std::uint64_t> m_freeSpace = std::uint64_t(1) << 40;
     RegionalSettings m_regional;
