@@ -1,6 +1,7 @@
 #include "reports/TMyReport.h"
 
 #include "platform/HelpFile.h"
+#include "platform/qt/QtColor.h"
 #include "reports/ReportDefinitionsFile.h"
 #include "reports/TMyPreview.h"
 #include "reports/TReportForm.h"
@@ -172,6 +173,7 @@ TMyReport::TMyReport(app::ProgramState &state, QWidget *parent) : QDialog(parent
 void TMyReport::FormCreate()
 {
     LoadReportBox();
+    SetLabels();
 }
 
 void TMyReport::LoadReportBox()
@@ -191,6 +193,18 @@ void TMyReport::showEvent(QShowEvent *event)
 void TMyReport::FormShow()
 {
     appearance::showWindow(*this, m_state, settings::ReportGroup);
+    // A disabled choice in the scheme's own colours, halfway between its text and background.
+    const settings::ColorScheme &scheme = m_state.settings.colors[settings::ReportGroup];
+    const QColor back = platform::toQColor(scheme[settings::RadioBackground]);
+    const QColor text = platform::toQColor(scheme[settings::RadioText]);
+    const QColor between((back.red() + text.red()) / 2, (back.green() + text.green()) / 2,
+                         (back.blue() + text.blue()) / 2);
+    for (QRadioButton *radio : {m_exportEntire, m_exportSearch, m_faceLabels, m_spineLabels}) {
+        QPalette p = radio->palette();
+        p.setColor(QPalette::Disabled, QPalette::WindowText, between);
+        radio->setPalette(p);
+    }
+    m_reportBox->setMinimumHeight(int(160 * m_state.sizeFactor));
     const double factor = m_state.sizeFactor;
     m_mediaList->horizontalHeader()->setDefaultSectionSize(int(90 * factor));
     m_mediaList->setFixedWidth(int(180 * factor) + 5);
