@@ -1,8 +1,8 @@
 #include "reports/NumberFormats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace reports {
 
@@ -13,8 +13,9 @@ std::string formatNumber(double value, int decimals, char decimalSeparator, bool
         value = 0;
     decimals = std::clamp(decimals, 0, 15);
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text(buffer);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string text(buffer, written.ptr);
     // "-0" and "-0.00" are zero.
     if (text.front() == '-' && text.find_first_of("123456789") == std::string::npos)
         text.erase(0, 1);

@@ -5,6 +5,7 @@
 #include "reports/engine/TPageBase.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace reports {
 
@@ -26,18 +27,16 @@ std::string cut(std::string text, std::size_t width)
     return text;
 }
 
-std::string padRight(const std::string &text, int width)
+// The text cut to the width and padded with blanks on the right (or the left) to it.
+void appendPadded(std::string &out, std::string_view text, int width, bool alignRight)
 {
-    std::string out = cut(text, std::size_t(std::max(width, 0)));
-    out.append(std::size_t(std::max(width, 0)) - out.size(), ' ');
-    return out;
-}
-
-std::string padLeft(const std::string &text, int width)
-{
-    std::string out = cut(text, std::size_t(std::max(width, 0)));
-    out.insert(0, std::size_t(std::max(width, 0)) - out.size(), ' ');
-    return out;
+    const std::size_t cell = std::size_t(std::max(width, 0));
+    const std::size_t shown = std::min(text.size(), cell);
+    if (alignRight)
+        out.append(cell - shown, ' ');
+    out.append(text, 0, shown);
+    if (!alignRight)
+        out.append(cell - shown, ' ');
 }
 
 // The items of a line that have cells: those before the first without a width.
@@ -90,12 +89,16 @@ ReportRenderer::ReportRenderer(const ReportDefinition &definition, ReportInput i
       m_outputFileName(std::move(outputFileName))
 {
     m_columnOf.fill(-1);
+    m_listPriceField = db::fieldNumber("ListPrice");
+    m_purchasePriceField = db::fieldNumber("PurchPrice");
     if (m_input.table && m_input.table->isOpen()) {
         const db::ColumnList &columns = m_input.table->columns();
         for (const db::FieldInfo &f : db::fieldTable())
             for (std::size_t c = 0; c < columns.size(); ++c)
-                if (db::fieldNumber(columns[c].name) == f.number)
+                if (db::fieldNumber(columns[c].name) == f.number) {
                     m_columnOf[std::size_t(f.number)] = static_cast<int>(c);
+                    m_characterColumn[std::size_t(f.number)] = columns[c].type == 'C';
+                }
     }
 }
 
@@ -113,7 +116,7 @@ void ReportRenderer::connect(TPageBase &engine)
 
 // ---- values ----
 
-std::string ReportRenderer::fieldText(int fieldNumber) const
+std::string_view ReportRenderer::cellText(int fieldNumber)
 {
     if (fieldNumber < 1 || fieldNumber > db::FieldCount || pastEnd())
         return {};
@@ -122,14 +125,27 @@ std::string ReportRenderer::fieldText(int fieldNumber) const
         return {};
     const db::Record record = m_input.table->record(m_input.records[m_position]);
     const db::FieldInfo &info = db::fieldInfo(fieldNumber);
+    if (info.type != 'N' && m_characterColumn[std::size_t(fieldNumber)]) {
+        // Character fields as the table gives them, without copying: trailing blanks off.
+        std::string_view raw = record.raw(column);
+        while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0'))
+            raw.remove_suffix(1);
+        return raw;
+    }
     if (info.type != 'N')
-        return record.text(column);
-    const double value = record.number(column);
-    if (info.decimals == 2)
-        return m_input.numbers.currency(value);
-    if (info.decimals == -1)
-        return m_input.numbers.plain(value);
-    return m_input.numbers.number(value);
+        m_cell = record.text(column);
+    else if (info.decimals == 2)
+        m_cell = m_input.numbers.currency(record.number(column));
+    else if (info.decimals == -1)
+        m_cell = m_input.numbers.plain(record.number(column));
+    else
+        m_cell = m_input.numbers.number(record.number(column));
+    return m_cell;
+}
+
+std::string ReportRenderer::fieldText(int fieldNumber)
+{
+    return std::string(cellText(fieldNumber));
 }
 
 double ReportRenderer::numberOf(int fieldNumber) const
@@ -137,7 +153,16 @@ double ReportRenderer::numberOf(int fieldNumber) const
     const int column = m_columnOf[std::size_t(fieldNumber)];
     if (column < 0 || pastEnd())
         return 0;
-    return m_input.table->record(m_input.records[m_position]).number(column);
+    const db::Record record = m_input.table->record(m_input.records[m_position]);
+    // The stored digits read directly; anything unusual goes the table's longer way.
+    const std::string_view stored = db::trimmed(record.raw(column));
+    if (stored.empty())
+        return 0;
+    double value = 0;
+    const auto read = std::from_chars(stored.data(), stored.data() + stored.size(), value);
+    if (read.ec == std::errc() && read.ptr == stored.data() + stored.size())
+        return value;
+    return record.number(column);
 }
 
 std::string ReportRenderer::displayName(int fieldNumber) const
@@ -192,6 +217,7 @@ void ReportRenderer::MyBeforePrintReport(TPageBase &e)
     m_firstGroup = true;
     m_groupTotals = m_grandTotals = Totals{};
     m_completed = false;
+    m_charWidths = {};
 
     if (textMode())
         m_file = std::make_unique<ReportTextFile>(m_outputFileName);
@@ -227,6 +253,7 @@ void ReportRenderer::SetMyFont(TPageBase &e, int kind)
     default:
         return;
     }
+    m_fontKind = kind;
     e.ChooseFont(spec->FontName, spec->FontSize);
     e.SetBold(spec->Bold);
     e.SetItalic(spec->Italic);
@@ -295,7 +322,19 @@ std::string ReportRenderer::FitText(TPageBase &e, const std::string &text, int t
     // The longest start of the text that fits: what taking off the last character until it
     // fits leaves, found without measuring every length.
     const double room = e.TabInnerWidth(tab);
-    if (text.empty() || e.TextWidthOf(text) <= room)
+    if (text.empty())
+        return text;
+    // Kerning only ever draws letters closer, so the sum of the characters' own widths is at
+    // least the text's width: within the room, the text fits.
+    std::array<double, 256> &widths = m_charWidths[std::size_t(m_fontKind)];
+    double sum = 0;
+    for (char ch : text) {
+        double &w = widths[static_cast<unsigned char>(ch)];
+        if (w <= 0)
+            w = std::max(e.TextWidthOf(std::string(1, ch)), 1e-9);
+        sum += w;
+    }
+    if (sum <= room || e.TextWidthOf(text) <= room)
         return text;
     std::size_t fits = 0, tooWide = text.size();
     while (tooWide - fits > 1) {
@@ -308,20 +347,20 @@ std::string ReportRenderer::FitText(TPageBase &e, const std::string &text, int t
     return text.substr(0, fits);
 }
 
-void ReportRenderer::printCells(TPageBase &e, const ReportLine &line, LineKind kind,
-                                const std::function<std::string(const ReportItem &)> &textOf)
+template <typename TextOf>
+void ReportRenderer::printCells(TPageBase &e, const ReportLine &line, LineKind kind, const TextOf &textOf)
 {
     const int items = usedItems(line);
-    std::string out;
+    std::string &out = m_line;
+    out.clear();
     for (int i = 0; i < items; ++i) {
         const ReportItem &item = line[std::size_t(i)];
-        const std::string text = textOf(item);
+        const std::string_view text = textOf(item);
         if (textMode()) {
-            const bool rightAligned = item.isLabel() && kind != LineKind::Headings;
-            out += rightAligned ? padLeft(text, item.ItemWidth) : padRight(text, item.ItemWidth);
+            appendPadded(out, text, item.ItemWidth, item.isLabel() && kind != LineKind::Headings);
         } else {
             out += '\t';
-            out += FitText(e, text, i + 1);
+            out += FitText(e, std::string(text), i + 1);
         }
     }
     if (textMode())
@@ -333,7 +372,8 @@ void ReportRenderer::printCells(TPageBase &e, const ReportLine &line, LineKind k
 void ReportRenderer::PrintColumnHeadings(TPageBase &e)
 {
     printCells(e, m_definition.BodyLines[0], LineKind::Headings, [this](const ReportItem &item) {
-        return item.isLabel() || item.isFiller() ? std::string() : displayName(item.FieldNumber);
+        m_cell = item.isLabel() || item.isFiller() ? std::string() : displayName(item.FieldNumber);
+        return std::string_view(m_cell);
     });
 }
 
@@ -341,10 +381,10 @@ void ReportRenderer::PrintBodyLine(TPageBase &e, const ReportLine &line)
 {
     printCells(e, line, LineKind::Body, [this](const ReportItem &item) {
         if (item.isFiller())
-            return std::string();
+            return std::string_view();
         if (item.isLabel())
-            return item.LabelText;
-        return fieldText(item.FieldNumber);
+            return std::string_view(item.LabelText);
+        return cellText(item.FieldNumber);
     });
     e.AdvanceLine();
 }
@@ -405,10 +445,11 @@ void ReportRenderer::PrintTotalsLine(TPageBase &e, const Totals &totals)
     SetLineTabs(e, m_definition.TotalsLine, LineKind::Totals);
     printCells(e, m_definition.TotalsLine, LineKind::Totals, [&](const ReportItem &item) {
         if (item.isFiller())
-            return std::string();
+            return std::string_view();
         if (item.isLabel())
-            return item.LabelText;
-        return totalsText(item, totals);
+            return std::string_view(item.LabelText);
+        m_cell = totalsText(item, totals);
+        return std::string_view(m_cell);
     });
     e.AdvanceLine();
 }
@@ -459,8 +500,8 @@ void ReportRenderer::PrintGrandTotals(TPageBase &e)
 
 void ReportRenderer::AccumulateTotals()
 {
-    const double list = numberOf(db::fieldNumber("ListPrice"));
-    const double purchase = numberOf(db::fieldNumber("PurchPrice"));
+    const double list = numberOf(m_listPriceField);
+    const double purchase = numberOf(m_purchasePriceField);
     for (Totals *t : {&m_groupTotals, &m_grandTotals}) {
         t->count += 1;
         t->listPrice += list;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace db {
@@ -89,11 +90,13 @@ private:
 
     bool textMode() const { return m_mode == OutputMode::TextFile; }
     // A line of cells: tabbed pieces for the engine, or the character-grid line for a file.
-    void printCells(engine::TPageBase &e, const ReportLine &line, LineKind kind,
-                    const std::function<std::string(const ReportItem &)> &textOf);
+    template <typename TextOf>
+    void printCells(engine::TPageBase &e, const ReportLine &line, LineKind kind, const TextOf &textOf);
     // One centred cell of its own (group headers, totals headings).
     void printCentredCell(engine::TPageBase &e, const std::string &text, std::uint8_t borders);
-    std::string fieldText(int fieldNumber) const;
+    // A field's text in the report; the view lasts until the next value is asked for.
+    std::string_view cellText(int fieldNumber);
+    std::string fieldText(int fieldNumber);
     std::string displayName(int fieldNumber) const;
     std::string totalsText(const ReportItem &item, const Totals &totals) const;
     double numberOf(int fieldNumber) const;
@@ -105,7 +108,12 @@ private:
     OutputMode m_mode;
     std::string m_outputFileName;
     std::unique_ptr<ReportTextFile> m_file;
-    std::array<int, 41> m_columnOf{}; // column index of field n; -1 when the table lacks it
+    std::array<int, 41> m_columnOf{};         // column index of field n; -1 when the table lacks it
+    std::array<bool, 41> m_characterColumn{}; // field n's column holds plain characters
+    int m_listPriceField = 0;
+    int m_purchasePriceField = 0;
+    std::string m_line; // the text of the line being printed
+    std::string m_cell; // the text of the cell being printed, when it is not in the record
 
     // The run's state.
     std::size_t m_position = 0;
@@ -122,6 +130,11 @@ private:
     Totals m_groupTotals;
     Totals m_grandTotals;
     bool m_completed = false;
+
+    // Widths of single characters in each report font (by SetMyFont's kind), measured once:
+    // a text whose characters add up to no more than a cell's room fits without measuring it.
+    int m_fontKind = 0;
+    std::array<std::array<double, 256>, 6> m_charWidths{};
 };
 
 } // namespace reports

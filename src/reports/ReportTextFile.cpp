@@ -64,7 +64,10 @@ void ReportTextFile::flush()
 void ReportTextFile::commit()
 {
     flush();
-    if (::fsync(m_fd) != 0)
+    // Only when a file is being replaced must the new one be on the disk before the name
+    // moves: a crash then could leave neither.
+    struct stat existing {};
+    if (::stat(m_target.c_str(), &existing) == 0 && ::fdatasync(m_fd) != 0)
         fail("write", errno);
     const int fd = m_fd;
     m_fd = -1;
