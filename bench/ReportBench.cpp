@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QScrollArea>
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -257,6 +259,71 @@ void BM_ReportRecordedForPreview(benchmark::State &state)
     run(state, [] { return reportRun(reports::OutputMode::Preview); });
 }
 BENCHMARK(BM_ReportRecordedForPreview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A report of more than 5,000 pages (the "Oscar Report", four lines a video) recorded for the
+// preview: the longest pause between two pages, when the window system gets its turn
+// (max_pause_ms), and, on the finished recording, reading it and showing page 1 again and
+// going to the last page, as the preview's navigation does.
+Timings longPreview()
+{
+    int argc = 1;
+    char name[] = "report_bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    reports::engine::QtPrinterDevice printer(QString::fromStdString(collection().dir.file("UNUSED.PDF")));
+    db::Table t;
+    openTable(t);
+    const reports::ReportDefinition definition = reports::defaultDefinitions()[3];
+    reports::engine::PageStreamBytes stream;
+    reports::engine::TPageRecorder recorder(&printer);
+    recorder.SetStreamMode(reports::engine::smUser);
+    recorder.SetStream(&stream);
+    reports::prepareReportEngine(recorder);
+    reports::ReportRenderer renderer(definition, inputFor(t), reports::OutputMode::Preview);
+    renderer.connect(recorder);
+    QScrollArea box;
+    box.resize(800, 600);
+    reports::engine::QtPreviewView view(box);
+    SilentMessages messages;
+    reports::engine::TStreamPreview preview(nullptr, messages);
+    preview.SetStreamMode(reports::engine::smUser);
+    preview.SetScrollBox(&view);
+
+    Timings timings;
+    auto last = Clock::now();
+    double longest = 0;
+    recorder.StatusLabel = [&](const std::string &) {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        if (recorder.PageNumber() == 2) {
+            preview.SetStream(&stream);
+            preview.StartPreview();
+        }
+        last = Clock::now();
+    };
+    const auto start = Clock::now();
+    recorder.Execute();
+    if (!renderer.completed())
+        return {};
+    timings["run_s"] = since(start);
+    timings["pages"] = recorder.PageNumber();
+    timings["max_pause_ms"] = longest * 1000;
+    const auto reopen = Clock::now();
+    preview.SetStream(&stream);
+    preview.StartPreview();
+    timings["reopen_ms"] = since(reopen) * 1000;
+    const auto toLast = Clock::now();
+    preview.GoToPage(preview.PageCount());
+    timings["last_page_ms"] = since(toLast) * 1000;
+    timings["stream_MB"] = double(stream.size()) / (1 << 20);
+    return timings;
+}
+
+void BM_LongReportInThePreview(benchmark::State &state)
+{
+    run(state, [] { return longPreview(); });
+}
+BENCHMARK(BM_LongReportInThePreview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

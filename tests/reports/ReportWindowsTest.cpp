@@ -424,6 +424,50 @@ engine::PageStreamBytes recordReport(ReportWindows &test, ReportFixture &fixture
     return stream;
 }
 
+TEST_F(ReportPrinting, ThePreviewOpensOnPageOneWhileTheRestRecords)
+{
+    TMyReport window(state);
+    window.show();
+    window.findChild<QListWidget *>("ReportBox")->setCurrentRow(0);
+    ModalScript script;
+    QString early, final;
+    bool wholeReportEarly = true;
+    const auto recording = [](TMyPreview &p) {
+        return !p.findChild<QAction *>("MenuPrintReport")->isEnabled();
+    };
+    script.then<TMyPreview>(
+        [&](TMyPreview &preview) {
+            early = preview.findChild<QLabel *>("PageLabel")->text();
+            wholeReportEarly = preview.findChild<QAction *>("MenuPrintReport")->isEnabled();
+        },
+        recording);
+    script.then<TMyPreview>(
+        [&](TMyPreview &preview) {
+            final = preview.findChild<QLabel *>("PageLabel")->text();
+            preview.close();
+        },
+        [&](TMyPreview &p) { return !recording(p); });
+    window.findChild<QPushButton *>("ViewButton")->click();
+    // Page 1 was on view with fewer pages counted than the report has; printing the whole
+    // report waited for the end.
+    EXPECT_TRUE(early.startsWith("Page 1 of ")) << early.toStdString();
+    EXPECT_TRUE(final.startsWith("Page 1 of ")) << final.toStdString();
+    EXPECT_LT(early.mid(10).toInt(), final.mid(10).toInt());
+    EXPECT_FALSE(wholeReportEarly);
+}
+
+TEST_F(ReportPrinting, ClosingThePreviewEarlyEndsTheRecording)
+{
+    TMyReport window(state);
+    window.show();
+    window.findChild<QListWidget *>("ReportBox")->setCurrentRow(0);
+    ModalScript script;
+    script.then<TMyPreview>([](TMyPreview &preview) { preview.close(); });
+    window.findChild<QPushButton *>("ViewButton")->click();
+    // Nothing else comes up: no status window waiting for OK, no second preview.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(ReportPrinting, PreviewNavigatesAndZooms)
 {
     const engine::PageStreamBytes stream = recordReport(*this, fixture, state, 0);
