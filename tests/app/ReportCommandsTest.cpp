@@ -1,6 +1,8 @@
 #include "AppTestSupport.h"
 #include "ModalDialogs.h"
 
+#include "app/CommandAvailability.h"
+
 #include "reports/TMyReport.h"
 
 #include <QAction>
@@ -20,7 +22,9 @@ protected:
 
 TEST_F(ReportCommandsTest, ReportsAndPrintOpenTheReportsWindow)
 {
-    for (const char *name : {"MenuReports", "MenuPrint", "ReportButton", "ReportSpeed"}) {
+    // The lettered ReportButton follows the button bar; with speed buttons it is hidden.
+    EXPECT_TRUE(app::isAvailable("ReportButton"));
+    for (const char *name : {"MenuReports", "MenuPrint", "ReportSpeed"}) {
         QObject *control = m_main->findChild<QObject *>(name);
         ASSERT_NE(control, nullptr) << name;
         if (auto *action = qobject_cast<QAction *>(control))
