@@ -1,6 +1,7 @@
 #include "app/CommandAvailability.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace app {
 
@@ -9,10 +10,7 @@ namespace {
 // Controls of commands whose windows are not part of the program yet, one command a line, so
 // that each command is switched on by deleting its own line.
 // clang-format off
-constexpr std::string_view UnavailableControls[] = {
-    // Reports
-    "MenuReports", "ReportButton", "ReportSpeed",
-    "MenuPrint",
+const std::vector<std::string_view> UnavailableControls = {
 };
 // clang-format on
 

@@ -3,6 +3,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/DatabaseView.h"
 #include "app/RecordNavigator.h"
+#include "reports/ReportDevices.h"
 #include "settings/ui/OptionMenus.h"
 #include "state/ProgramState.h"
 
@@ -109,6 +110,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The printer and screen reports go to, when the program did not hand them in.
+    std::unique_ptr<reports::ReportDevices> m_ownReportDevices;
+
     // DatabaseView
     void setWindowCaption(const std::string &caption) override;
     void setViewerOptions() override { SetViewerOptions(); }

@@ -3,6 +3,7 @@
 #include "app/TMain.h"
 #include "platform/HelpFile.h"
 #include "platform/qt/QtPlatform.h"
+#include "reports/QtReportDevices.h"
 #include "settings/SettingsLocation.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
     platform::QtPlatform services;
     platform::Platform platform = services.platform();
     app::ProgramState state(platform);
+    // Reports print on the printer the printer set-up and print dialogs configure.
+    reports::QtReportDevices reportDevices(services.printerSetup().printer());
+    state.reportDevices = &reportDevices;
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

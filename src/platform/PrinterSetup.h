@@ -8,6 +8,9 @@ class PrinterSetup {
 public:
     virtual ~PrinterSetup() = default;
     virtual bool setupPrinter() = 0;
+    // The print dialog before a job: which printer, or a PDF file, and its paper, on the same
+    // printer. False when the user cancelled.
+    virtual bool choosePrinter() = 0;
 };
 
 } // namespace platform

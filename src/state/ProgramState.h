@@ -10,6 +10,10 @@
 
 #include <string>
 
+namespace reports {
+class ReportDevices;
+}
+
 namespace app {
 
 enum class EditorMode { Add = 1, Edit = 2, Copy = 3 };
@@ -47,7 +51,8 @@ struct ProgramState {
     int screenHeight = 0;
     double sizeFactor = 1.0; // window-size factor every window scales by
 
-    reports::ReportDefinition currentReport; // the one report definition the report windows share
+    reports::ReportDefinition currentReport;         // the one report definition the report windows share
+    reports::ReportDevices *reportDevices = nullptr; // the printer and screen reports go to
 
     platform::RegionalSettings regional; // the regional number settings read at start
     db::TextFormat textFormat;           // date format (and decimal separator) in force

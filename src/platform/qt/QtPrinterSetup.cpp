@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #ifdef RELLDG_HAVE_PRINT_SUPPORT
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #else
@@ -32,6 +33,14 @@ bool QtPrinterSetup::setupPrinter()
     return true;
 }
 
+bool QtPrinterSetup::choosePrinter()
+{
+    QPrintDialog dialog(m_printer.get(), QApplication::activeWindow());
+    // A printer or a PDF file and the paper; the pages are the report's business.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 #else
 
 QtPrinterSetup::QtPrinterSetup() = default;
@@ -43,6 +52,11 @@ bool QtPrinterSetup::setupPrinter()
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Printer Setup"),
                              QStringLiteral("Printing is not available in this build."));
     return false;
+}
+
+bool QtPrinterSetup::choosePrinter()
+{
+    return setupPrinter();
 }
 
 #endif

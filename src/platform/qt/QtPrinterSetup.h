@@ -18,6 +18,7 @@ public:
     QtPrinterSetup &operator=(const QtPrinterSetup &) = delete;
 
     bool setupPrinter() override;
+    bool choosePrinter() override;
     QPrinter *printer() const { return m_printer.get(); }
 
 private:

@@ -133,6 +133,14 @@ bool ScriptedPlatform::setupPrinter()
     return answer.value_or(false);
 }
 
+bool ScriptedPlatform::choosePrinter()
+{
+    Call &call = record(Kind::PrintDialog);
+    auto answer = take(m_printDialogAnswers);
+    call.unexpected = !answer;
+    return answer.value_or(false);
+}
+
 void ScriptedPlatform::showHelpContents(const std::string &helpFile)
 {
     record(Kind::HelpContents).path = helpFile;

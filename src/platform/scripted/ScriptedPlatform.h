@@ -31,6 +31,7 @@ public:
         Font,
         Color,
         PrinterSetup,
+        PrintDialog,
         HelpContents,
         HelpKeyword,
         ScreenSize,
@@ -63,6 +64,7 @@ public:
     void answerFont(std::optional<FontDescription> font) { m_fontAnswers.push_back(std::move(font)); }
     void answerColor(std::optional<Color> color) { m_colorAnswers.push_back(color); }
     void answerPrinterSetup(bool accepted) { m_printerAnswers.push_back(accepted); }
+    void answerPrintDialog(bool accepted) { m_printDialogAnswers.push_back(accepted); }
 
     // What the non-interactive queries report.
     // The work areas follow the screen size (one area, the whole screen) unless set.
@@ -84,6 +86,7 @@ public:
     std::optional<FontDescription> chooseFont(const FontRequest &request) override;
     std::optional<Color> chooseColor(Color initial) override;
     bool setupPrinter() override;
+    bool choosePrinter() override;
     void showHelpContents(const std::string &helpFile) override;
     void showHelpKeyword(const std::string &helpFile, const std::string &keyword) override;
     ScreenSize screenSize() override;
@@ -101,6 +104,7 @@ private:
     std::deque<std::optional<FontDescription>> m_fontAnswers;
     std::deque<std::optional<Color>> m_colorAnswers;
     std::deque<bool> m_printerAnswers;
+    std::deque<bool> m_printDialogAnswers;
     ScreenSize m_screen{1024, 768};
     std::vector<ScreenArea> m_workAreas;
     std::optional<std::uint64_t> m_freeSpace = std::uint64_t(1) << 40;

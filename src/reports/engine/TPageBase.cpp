@@ -155,6 +155,7 @@ Orientation TPageBase::GetOrientation() const
 void TPageBase::SetOrientation(Orientation orientation)
 {
     m_orientation = orientation;
+    m_deviceKnown = false;
     if (PageDevice *device = measuringDevice())
         device->setOrientation(orientation);
     invalidateMeasurer();
@@ -174,9 +175,18 @@ void TPageBase::SetScaleY(double percent)
 
 DeviceInfo TPageBase::Device() const
 {
+    // A device answers through the printer system, which is slow to ask; while a job runs
+    // nothing but the orientation changes it, so the answer is kept.
+    if (m_printing && m_deviceKnown)
+        return m_device;
+    DeviceInfo info;
     if (PageDevice *device = const_cast<TPageBase *>(this)->measuringDevice())
-        return device->info();
-    return DeviceInfo{};
+        info = device->info();
+    if (m_printing) {
+        m_device = info;
+        m_deviceKnown = true;
+    }
+    return info;
 }
 
 // ---- measuring ----
@@ -270,6 +280,7 @@ void TPageBase::Execute()
     if (!prepareJob())
         return;
     m_pageNumber = 0;
+    m_deviceKnown = false;
     try {
         if (OnBeforePrint)
             OnBeforePrint(*this);

@@ -263,6 +263,8 @@ private:
 
     bool m_outputPageOpen = false;
     Orientation m_orientation = poDefault;
+    mutable DeviceInfo m_device; // the device's answer, kept while a job runs
+    mutable bool m_deviceKnown = false;
 
     std::unique_ptr<DevicePainter> m_measurer;
     bool m_fontHeightKnown = false;

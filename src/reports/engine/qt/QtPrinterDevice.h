@@ -18,9 +18,12 @@ public:
     // A PDF file. It is written beside and takes the name's place only when the document
     // ends, so a discarded or failed job leaves any earlier file as it was.
     explicit QtPrinterDevice(const QString &pdfFile);
+    // A printer configured elsewhere (the printer set-up and print dialogs); a PDF file it
+    // names is written the same careful way.
+    explicit QtPrinterDevice(QPrinter &shared);
     ~QtPrinterDevice() override;
 
-    QPrinter &printer() { return m_printer; }
+    QPrinter &printer() { return *m_printer; }
 
     bool available() const override;
     DeviceInfo info() const override;
@@ -34,8 +37,10 @@ public:
     PageCanvas &measuringCanvas() override { return m_measuring; }
 
 private:
-    mutable QPrinter m_printer;
+    std::unique_ptr<QPrinter> m_own;
+    QPrinter *m_printer;
     QString m_pdfFile;
+    QString m_writing; // the PDF file of the running document
     QPainter m_painter;
     std::unique_ptr<QtPageCanvas> m_canvas;
     QtPageCanvas m_measuring;
