@@ -23,6 +23,12 @@ TEST(LineFormat, QuotesTrimsAndDoublesQuotes)
         {"line\r\nbreak\ttab", "\"linebreaktab\""},
         {"Am\xE9lie", "\"Am\xE9lie\""},
         {std::string(300, 'x'), "\"" + std::string(255, 'x') + "\""},
+        // Padding as text columns store it, in runs longer and shorter than eight.
+        {"Title" + std::string(55, ' '), "\"Title\""},
+        {"  Title" + std::string(16, ' ') + "\t" + std::string(8, ' '), "\"Title\""},
+        {std::string(7, ' ') + "a b" + std::string(9, ' '), "\"a b\""},
+        {"x\"" + std::string(24, ' '), "\"x\"\"\""},
+        {std::string(64, ' '), "\"\""},
     };
     for (const auto &[value, written] : cases) {
         std::string line;
