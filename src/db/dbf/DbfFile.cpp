@@ -342,7 +342,26 @@ void DbfFile::readHeader()
     const uint64_t needed =
         uint64_t(m_header.headerLength) + uint64_t(m_header.recordCount) * m_header.recordLength;
     if (needed > m_mappedFileSize)
+        coverFile(static_cast<size_t>(st.st_size));
+}
+
+// A file that grew within the mapping's headroom is read through the mapping as it stands:
+// the pages past the old end become readable as the file reaches them. Only a file that
+// outgrew the headroom is mapped afresh.
+void DbfFile::coverFile(size_t fileSize) const
+{
+    if (m_map && fileSize <= m_mapSize)
+        m_mappedFileSize = fileSize;
+    else
         mapFile();
+}
+
+void DbfFile::growMapping() const
+{
+    struct stat st {};
+    if (fstat(m_fd, &st) != 0)
+        fail(std::string("cannot read its size: ") + std::strerror(errno));
+    coverFile(static_cast<size_t>(st.st_size));
 }
 
 void DbfFile::checkRecordArea(uint64_t fileSize)
@@ -384,7 +403,7 @@ const char *DbfFile::record(uint32_t recno) const
                             " does not exist.");
     const size_t offset = m_header.headerLength + size_t(recno - 1) * m_header.recordLength;
     if (offset + m_header.recordLength > m_mappedFileSize)
-        mapFile();
+        growMapping();
     return m_map + offset;
 }
 
@@ -557,7 +576,7 @@ void DbfFile::mapRecords() const
 {
     const size_t end = m_header.headerLength + size_t(m_header.recordCount) * m_header.recordLength;
     if (end > m_mappedFileSize)
-        mapFile();
+        growMapping();
 }
 
 void DbfFile::holdSessionLock()

@@ -122,6 +122,8 @@ public:
 private:
     DbfFile() = default;
     void mapFile() const;
+    void coverFile(size_t fileSize) const;
+    void growMapping() const;
     void unmap() const;
     static void readLayoutParts(const std::string &path, const char *data, size_t size, DbfHeader &header,
                                 ColumnList &columns, std::string *layout, std::string *records);
