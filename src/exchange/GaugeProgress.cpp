@@ -1,7 +1,9 @@
 #include "exchange/GaugeProgress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <climits>
 
 namespace exchange {
@@ -31,6 +33,23 @@ void GaugeProgress::advance(long done, long records)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sincePaint.restart();
     }
+}
+
+BusyWindow::BusyWindow(QWidget &window, QWidget *grid)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (QWidget *w : window.findChildren<QWidget *>())
+        if ((qobject_cast<QPushButton *>(w) || w == grid) && w->isEnabled()) {
+            w->setEnabled(false);
+            m_disabled.push_back(w);
+        }
+}
+
+BusyWindow::~BusyWindow()
+{
+    for (QWidget *w : m_disabled)
+        w->setEnabled(true);
+    QApplication::restoreOverrideCursor();
 }
 
 } // namespace exchange

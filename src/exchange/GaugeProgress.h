@@ -4,8 +4,10 @@
 
 #include <QElapsedTimer>
 #include <functional>
+#include <vector>
 
 class QProgressBar;
+class QWidget;
 
 namespace exchange {
 
@@ -24,6 +26,19 @@ private:
     QProgressBar *m_gauge;
     std::function<void(long)> m_records;
     QElapsedTimer m_sincePaint;
+};
+
+// A window at work on a file: the wait cursor shows, and its buttons and its grid take no
+// clicks (the gauge stays lit) until the work is over, however it ends.
+class BusyWindow {
+public:
+    BusyWindow(QWidget &window, QWidget *grid);
+    ~BusyWindow();
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+
+private:
+    std::vector<QWidget *> m_disabled;
 };
 
 } // namespace exchange

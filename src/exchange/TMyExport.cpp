@@ -373,23 +373,7 @@ void TMyExport::run(FileType type, const std::vector<int> &fields, const std::st
 
     bool done = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        // Nothing here may be clicked while the file is written; the gauge stays lit.
-        std::vector<QWidget *> disabled;
-        for (QWidget *w : findChildren<QWidget *>())
-            if ((qobject_cast<QPushButton *>(w) || w == m_grid) && w->isEnabled()) {
-                w->setEnabled(false);
-                disabled.push_back(w);
-            }
-        struct Restore {
-            std::vector<QWidget *> &widgets;
-            ~Restore()
-            {
-                for (QWidget *w : widgets)
-                    w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } restore{disabled};
+        const BusyWindow busy(*this, m_grid);
         GaugeProgress progress(m_gauge);
         done = platform::runReportingErrors(m_state.platform.messages, [&] {
             if (type == FileType::Text)

@@ -231,22 +231,7 @@ void TMyImport::StartButtonClick()
 
     bool done = false;
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        std::vector<QWidget *> disabled;
-        for (QWidget *w : findChildren<QWidget *>())
-            if ((qobject_cast<QPushButton *>(w) || w == m_grid) && w->isEnabled()) {
-                w->setEnabled(false);
-                disabled.push_back(w);
-            }
-        struct Restore {
-            std::vector<QWidget *> &widgets;
-            ~Restore()
-            {
-                for (QWidget *w : widgets)
-                    w->setEnabled(true);
-                QApplication::restoreOverrideCursor();
-            }
-        } restore{disabled};
+        const BusyWindow busy(*this, m_grid);
         GaugeProgress progress(m_gauge, [this](long records) { m_count->setText(QString::number(records)); });
         done = platform::runReportingErrors(m_state.platform.messages,
                                             [&] { importRecords(m_state.table, request, progress); });

@@ -236,30 +236,30 @@ void ReportRenderer::MyAfterPrintReport(TPageBase &e)
 
 void ReportRenderer::SetMyFont(TPageBase &e, int kind)
 {
-    const ReportFontSpec *spec = nullptr;
+    const ReportFontSpec *font = nullptr;
     switch (kind) {
     case 1:
-        spec = &m_definition.TitleFont;
+        font = &m_definition.TitleFont;
         break;
     case 2:
-        spec = &m_definition.ColumnFont;
+        font = &m_definition.ColumnFont;
         break;
     case 3:
-        spec = &m_definition.BodyFont;
+        font = &m_definition.BodyFont;
         break;
     case 5:
-        spec = &m_definition.FootnoteFont;
+        font = &m_definition.FootnoteFont;
         break;
     default:
         return;
     }
     m_fontKind = kind;
-    e.ChooseFont(spec->FontName, spec->FontSize);
-    e.SetBold(spec->Bold);
-    e.SetItalic(spec->Italic);
-    e.SetUnderline(spec->Underline);
-    e.SetStrikeout(spec->StrikeOut);
-    e.SetFontColor(spec->FontColor);
+    e.ChooseFont(font->FontName, font->FontSize);
+    e.SetBold(font->Bold);
+    e.SetItalic(font->Italic);
+    e.SetUnderline(font->Underline);
+    e.SetStrikeout(font->StrikeOut);
+    e.SetFontColor(font->FontColor);
 }
 
 void ReportRenderer::LineToFile(TPageBase &e, const std::string &text)
